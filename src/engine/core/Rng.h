@@ -1,0 +1,39 @@
+// Seeded random numbers with our own algorithm (PCG32), so the same seed draws the same game on
+// every standard library. Integer draws are in [a, b) and return a when b <= a; real draws are in
+// [a, b]. One generator per purpose (gameplay, cosmetic) keeps art changes from shifting gameplay.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+
+namespace vestara {
+
+class Rng {
+public:
+    explicit Rng(uint64_t seed = 0x853c49e6748fea9bULL, uint64_t stream = 0xda3e39cb94b95bdbULL);
+
+    uint32_t Next();
+    int Range(int a, int b);          // [a, b); a when b <= a
+    float Range(float a, float b);    // [a, b]
+    double Value01();                 // [0, 1]
+    void Seed(uint64_t seed, uint64_t stream = 0xda3e39cb94b95bdbULL);
+
+    // Tests can queue exact results for the next integer or real draws.
+    void QueueInt(int v) { scriptedInts_.push_back(v); }
+    void QueueFloat(float v) { scriptedFloats_.push_back(v); }
+
+private:
+    uint64_t state_ = 0;
+    uint64_t inc_ = 0;
+    std::deque<int> scriptedInts_;
+    std::deque<float> scriptedFloats_;
+};
+
+// The game's random streams.
+struct RandomStreams {
+    Rng gameplay;
+    Rng cosmetic;
+    explicit RandomStreams(uint64_t seed) : gameplay(seed, 1), cosmetic(seed, 2) {}
+};
+
+}  // namespace vestara
