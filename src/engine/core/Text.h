@@ -16,12 +16,13 @@ class Rng;
 
 namespace text {
 
-// At least two digits ("{0:D2}"): 5 -> "05", 123 -> "123".
+// At least two digits ("{0:D2}"): 5 -> "05", 123 -> "123", -5 -> "-05".
 std::string Pad2(int64_t value);
 // A float in the custom format "00": rounded half away from zero, then at least two digits.
 std::string Round00(float value);
 // Shortest text that reads back to the same value, never in exponent form: 12 -> "12",
-// 1.5 -> "1.5", 0.3f * 100 -> "30.000002".
+// 1.5 -> "1.5", 0.3f * 100 -> "30.000002", 1e10f -> "10000000000". Negative zero prints "0";
+// NaN and infinities print "nan", "inf", "-inf".
 std::string Shortest(float value);
 std::string Shortest(double value);
 
