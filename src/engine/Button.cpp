@@ -1,0 +1,13 @@
+#include "engine/Button.h"
+
+#include "engine/Node.h"
+
+namespace vestara {
+
+bool Button::IsInteractable() const { return interactable && IsShown() && GetNode().EffectiveInteractable(); }
+
+void Button::Click() {
+    if (IsInteractable()) onClick.Emit();
+}
+
+}  // namespace vestara

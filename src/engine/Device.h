@@ -1,0 +1,51 @@
+// The device as the game sees it: screen and safe area, reachability, app identity, frame rate,
+// keep-awake, URLs, quitting, haptics. The front end reports the real window; headless runs use
+// a 750 x 1334 portrait screen with no notch and record every request.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace vestara {
+
+enum class Reachability { None, Reachable };
+
+class Device {
+public:
+    virtual ~Device() = default;
+
+    // Screen in pixels, and the safe area inside it (x, y from the bottom-left, as phones report).
+    Vec2 screenSize{750, 1334};
+    vestara::Rect safeArea{0, 0, 750, 1334};
+    Reachability reachability = Reachability::Reachable;
+    std::string appVersion = "0.1.0";
+    std::string appIdentifier = "com.vestara.game";
+    std::string displayName = "Vestara";
+    int targetFrameRate = 60;
+    bool keepAwake = false;
+    bool multiTouch = false;
+
+    // Height of the notch in design-canvas units (0 with no notch).
+    float NotchHeight() const;
+
+    // Opens an http or https URL outside the game; anything else is refused with a log line.
+    bool OpenUrl(const std::string& url);
+    virtual void OpenAppSettings() { ++appSettingsOpened; }
+    virtual void Quit() { quitRequested = true; }
+    virtual bool Haptic() {
+        ++haptics;
+        return true;
+    }
+
+    std::vector<std::string> openedUrls;
+    int appSettingsOpened = 0;
+    int haptics = 0;
+    bool quitRequested = false;
+
+protected:
+    virtual void Open(const std::string& url) { openedUrls.push_back(url); }
+};
+
+}  // namespace vestara
