@@ -1,0 +1,361 @@
+#include "io/Prefs.h"
+
+#include <sqlite3.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <system_error>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+
+namespace vestara {
+
+namespace {
+
+constexpr std::string_view kTag = "prefs";
+constexpr char kMemoryPath[] = ":memory:";
+
+// Stored in the type column; the numbers are part of the file format.
+constexpr int kTypeInt = 1;
+constexpr int kTypeFloat = 2;
+constexpr int kTypeString = 3;
+
+constexpr const char* kCreateTable =
+    "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value)";
+constexpr const char* kUpsert =
+    "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+    "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+constexpr const char* kDelete = "DELETE FROM prefs WHERE key = ?1";
+constexpr const char* kDeleteAll = "DELETE FROM prefs";
+constexpr const char* kSelectAll = "SELECT key, type, value FROM prefs";
+
+// Why an open failed, and whether the file itself is at fault (then it is moved aside).
+struct OpenFailure {
+    std::string message;
+    bool unreadable = false;
+};
+
+bool IsUnreadableCode(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+std::string ErrorText(sqlite3* db, int rc) {
+    std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    return text + " (code " + std::to_string(rc) + ")";
+}
+
+// Runs a statement that returns at most one text row (a pragma) and hands back that text.
+bool RunPragma(sqlite3* db, const char* sql, std::string& result, OpenFailure& failure) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const unsigned char* text = sqlite3_column_text(stmt, 0);
+            result = text ? reinterpret_cast<const char*>(text) : "";
+            rc = SQLITE_DONE;
+        }
+    }
+    if (rc != SQLITE_DONE) {
+        failure.message = std::string(sql) + ": " + ErrorText(db, rc);
+        failure.unreadable = IsUnreadableCode(rc);
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
+
+std::string AsideSuffix() {
+    CivilTime now = Clock::FromSystem().DeviceLocal();
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, ".corrupt-%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour,
+                  now.minute, now.second);
+    return buffer;
+}
+
+// Renames the database and its side files out of the way. Returns the new main name, or empty
+// when the main file could not be moved (then nothing may be created in its place).
+std::string MoveAside(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    std::string aside = path + AsideSuffix();
+    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n) {
+        aside = path + AsideSuffix() + "-" + std::to_string(n);
+    }
+    fs::rename(path, aside, ec);
+    if (ec) {
+        Log::Error(kTag, "cannot move the unreadable store ", path, " aside: ", ec.message());
+        return {};
+    }
+    for (const char* side : {"-wal", "-shm", "-journal"}) {
+        std::string from = path + side;
+        if (!fs::exists(from, ec)) continue;
+        fs::rename(from, aside + side, ec);
+        if (ec) Log::Error(kTag, "cannot move ", from, " aside: ", ec.message());
+    }
+    return aside;
+}
+
+}  // namespace
+
+Prefs::Prefs(std::string path, sqlite3* db) : path_(std::move(path)), db_(db) {}
+
+Prefs::~Prefs() {
+    sqlite3_finalize(upsert_);
+    sqlite3_finalize(delete_);
+    sqlite3_finalize(deleteAll_);
+    if (db_) sqlite3_close(db_);
+}
+
+namespace {
+
+// One attempt at opening the store; on failure fills in why.
+std::unique_ptr<sqlite3, int (*)(sqlite3*)> OpenDatabase(const std::string& path, OpenFailure& failure) {
+    // A file that does not even start like a database is refused before SQLite opens it: SQLite
+    // would otherwise discard a -wal file next to it, which has to be kept with the bad file.
+    if (path != kMemoryPath) {
+        std::ifstream in(path, std::ios::binary);
+        char header[16] = {};
+        in.read(header, sizeof header);
+        std::streamsize got = in.gcount();
+        if (got > 0 && (got < 16 || std::memcmp(header, "SQLite format 3", 16) != 0)) {
+            failure.message = "the file is not a database";
+            failure.unreadable = true;
+            return {nullptr, sqlite3_close};
+        }
+    }
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+    if (rc != SQLITE_OK) {
+        failure.message = "open: " + ErrorText(raw, rc);
+        std::error_code ec;
+        // The file is there but SQLite will not open it: treat it as unreadable.
+        failure.unreadable = IsUnreadableCode(rc) ||
+                             ((rc & 0xff) == SQLITE_CANTOPEN && std::filesystem::is_regular_file(path, ec));
+        db.reset();
+        return db;
+    }
+    sqlite3_extended_result_codes(raw, 1);
+    sqlite3_busy_timeout(raw, 2000);
+
+    // Checks that only read come first, so a file we cannot use is moved aside unchanged.
+    std::string result;
+    if (!RunPragma(raw, "PRAGMA quick_check", result, failure)) return {nullptr, sqlite3_close};
+    if (result != "ok") {
+        failure.message = "integrity check: " + result;
+        failure.unreadable = true;
+        return {nullptr, sqlite3_close};
+    }
+    char* error = nullptr;
+    rc = sqlite3_exec(raw, kCreateTable, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        failure.message = std::string("create table: ") + (error ? error : sqlite3_errstr(rc));
+        failure.unreadable = IsUnreadableCode(rc);
+        sqlite3_free(error);
+        return {nullptr, sqlite3_close};
+    }
+    return db;
+}
+
+// Switches a store whose layout has been checked to WAL with NORMAL syncing: a commit survives
+// a crash or kill of the process.
+bool UseWal(sqlite3* db, const std::string& path, OpenFailure& failure) {
+    std::string result;
+    if (!RunPragma(db, "PRAGMA journal_mode=WAL", result, failure)) return false;
+    if (result != "wal" && path != kMemoryPath) {
+        Log::Warn(kTag, "the store at ", path, " runs in journal mode '", result, "' instead of WAL");
+    }
+    return RunPragma(db, "PRAGMA synchronous=NORMAL", result, failure);
+}
+
+}  // namespace
+
+std::unique_ptr<Prefs> Prefs::Open(const std::string& path) {
+    namespace fs = std::filesystem;
+    const bool inMemory = path == kMemoryPath;
+    if (!inMemory) {
+        std::error_code ec;
+        fs::path parent = fs::path(path).parent_path();
+        if (!parent.empty() && !fs::exists(parent, ec)) fs::create_directories(parent, ec);
+    }
+
+    auto attempt = [&](OpenFailure& failure) -> std::unique_ptr<Prefs> {
+        auto db = OpenDatabase(path, failure);
+        if (!db) return nullptr;
+        std::unique_ptr<Prefs> prefs(new Prefs(path, db.release()));
+        if (!prefs->Prepare()) {
+            // The file opened but its table has another layout: it is not a store we can read.
+            failure.message = "prepare: " + ErrorText(prefs->db_, sqlite3_errcode(prefs->db_));
+            failure.unreadable = true;
+            return nullptr;
+        }
+        if (!UseWal(prefs->db_, path, failure)) return nullptr;
+        prefs->LoadAll();
+        return prefs;
+    };
+
+    OpenFailure failure;
+    if (auto prefs = attempt(failure)) return prefs;
+    if (!failure.unreadable || inMemory) {
+        Log::Error(kTag, "cannot open the preference store at ", path, ": ", failure.message);
+        return nullptr;
+    }
+
+    Log::Error(kTag, "the preference store at ", path, " is corrupt or unreadable (", failure.message,
+               "); moving it aside and starting a fresh store");
+    std::string aside = MoveAside(path);
+    if (aside.empty()) return nullptr;
+    Log::Error(kTag, "the unreadable store was kept as ", aside);
+
+    OpenFailure second;
+    if (auto prefs = attempt(second)) return prefs;
+    Log::Error(kTag, "cannot create a fresh preference store at ", path, ": ", second.message);
+    return nullptr;
+}
+
+bool Prefs::Prepare() {
+    return sqlite3_prepare_v3(db_, kUpsert, -1, SQLITE_PREPARE_PERSISTENT, &upsert_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v3(db_, kDelete, -1, SQLITE_PREPARE_PERSISTENT, &delete_, nullptr) == SQLITE_OK &&
+           sqlite3_prepare_v3(db_, kDeleteAll, -1, SQLITE_PREPARE_PERSISTENT, &deleteAll_, nullptr) == SQLITE_OK;
+}
+
+void Prefs::LoadAll() {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db_, kSelectAll, -1, &stmt, nullptr) != SQLITE_OK) {
+        Log::Error(kTag, "cannot read the preference store: ", sqlite3_errmsg(db_));
+        return;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        std::string key(keyText ? keyText : "", static_cast<size_t>(sqlite3_column_bytes(stmt, 0)));
+        int type = sqlite3_column_int(stmt, 1);
+        int storage = sqlite3_column_type(stmt, 2);
+        // Rows we cannot read stay in the file untouched; the key reads as absent until it is set.
+        if (type == kTypeInt && storage == SQLITE_INTEGER) {
+            sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
+            if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
+                values_[std::move(key)] = static_cast<int32_t>(v);
+                continue;
+            }
+        } else if (type == kTypeFloat && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+            values_[std::move(key)] = static_cast<float>(sqlite3_column_double(stmt, 2));
+            continue;
+        } else if (type == kTypeString && (storage == SQLITE_TEXT || storage == SQLITE_BLOB)) {
+            const void* data = sqlite3_column_blob(stmt, 2);
+            int size = sqlite3_column_bytes(stmt, 2);
+            values_[std::move(key)] = std::string(data ? static_cast<const char*>(data) : "", static_cast<size_t>(size));
+            continue;
+        }
+        Log::Warn(kTag, "ignoring the saved value of '", key, "': type ", type, " with storage class ", storage,
+                  " is not readable");
+    }
+    if (rc != SQLITE_DONE) Log::Error(kTag, "reading the preference store stopped early: ", sqlite3_errmsg(db_));
+    sqlite3_finalize(stmt);
+}
+
+bool Prefs::Step(sqlite3_stmt* stmt, std::string_view verb, std::string_view key) {
+    int rc = sqlite3_step(stmt);
+    bool ok = rc == SQLITE_DONE;
+    if (!ok) {
+        ++failedWrites_;
+        Log::Error(kTag, "cannot ", verb, " '", key, "' in ", path_, ": ", ErrorText(db_, rc), "; the value is kept in memory only");
+    }
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    return ok;
+}
+
+void Prefs::Write(std::string_view key, const Value& value) {
+    sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    if (auto* i = std::get_if<int32_t>(&value)) {
+        sqlite3_bind_int(upsert_, 2, kTypeInt);
+        sqlite3_bind_int(upsert_, 3, *i);
+    } else if (auto* f = std::get_if<float>(&value)) {
+        sqlite3_bind_int(upsert_, 2, kTypeFloat);
+        sqlite3_bind_double(upsert_, 3, static_cast<double>(*f));
+    } else {
+        const std::string& s = std::get<std::string>(value);
+        sqlite3_bind_int(upsert_, 2, kTypeString);
+        sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_TRANSIENT);
+    }
+    Step(upsert_, "save", key);
+    auto it = values_.find(key);
+    if (it == values_.end()) {
+        values_.emplace(std::string(key), value);
+    } else {
+        it->second = value;
+    }
+}
+
+int32_t Prefs::GetInt(std::string_view key, int32_t def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    auto* v = std::get_if<int32_t>(&it->second);
+    return v ? *v : def;
+}
+
+float Prefs::GetFloat(std::string_view key, float def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return def;
+    auto* v = std::get_if<float>(&it->second);
+    return v ? *v : def;
+}
+
+std::string Prefs::GetString(std::string_view key, std::string_view def) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::string(def);
+    auto* v = std::get_if<std::string>(&it->second);
+    return v ? *v : std::string(def);
+}
+
+void Prefs::SetInt(std::string_view key, int32_t v) { Write(key, Value(v)); }
+
+void Prefs::SetFloat(std::string_view key, float v) {
+    if (std::isnan(v)) {
+        Log::Warn(kTag, "refusing to save NaN under '", key, "'; the previous value stays");
+        return;
+    }
+    Write(key, Value(v));
+}
+
+void Prefs::SetString(std::string_view key, std::string_view v) { Write(key, Value(std::string(v))); }
+
+bool Prefs::Has(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+PrefType Prefs::TypeOf(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return PrefType::None;
+    switch (it->second.index()) {
+        case 0: return PrefType::Int;
+        case 1: return PrefType::Float;
+        default: return PrefType::String;
+    }
+}
+
+void Prefs::Delete(std::string_view key) {
+    sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    Step(delete_, "delete", key);
+    auto it = values_.find(key);
+    if (it != values_.end()) values_.erase(it);
+}
+
+void Prefs::DeleteAll() {
+    Step(deleteAll_, "delete", "every key");
+    values_.clear();
+}
+
+std::vector<std::string> Prefs::Keys() const {
+    std::vector<std::string> keys;
+    keys.reserve(values_.size());
+    for (const auto& [key, value] : values_) keys.push_back(key);
+    return keys;
+}
+
+}  // namespace vestara

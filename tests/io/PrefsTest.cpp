@@ -1,0 +1,262 @@
+#include "io/Prefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <regex>
+
+#include "IoTestSupport.h"
+
+namespace vestara {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::LogCatcher;
+using testing::TempDir;
+
+void RawExec(const fs::path& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+TEST(Prefs, ValuesOfEachTypeSurviveReopenInWalMode) {
+    TempDir dir;
+    const std::string path = (dir / "prefs.db").string();
+    const std::string withNul("a\0b", 3);
+    {
+        auto prefs = Prefs::Open(path);
+        ASSERT_TRUE(prefs);
+        prefs->SetInt("cur_level", 12);
+        prefs->SetInt("min", INT32_MIN);
+        prefs->SetInt("max", INT32_MAX);
+        prefs->SetFloat("volume", 0.3f);
+        prefs->SetFloat("neg", -1e-7f);
+        prefs->SetString("name", "Ève ✨");
+        prefs->SetString("empty", "");
+        prefs->SetString("nul", withNul);
+        prefs->SetString("retyped", "text");
+        prefs->SetInt("retyped", 5);  // a set replaces the type as well as the value
+        EXPECT_TRUE(fs::exists(path + "-wal"));
+        EXPECT_EQ(prefs->FailedWrites(), 0);
+    }
+    auto prefs = Prefs::Open(path);
+    ASSERT_TRUE(prefs);
+    EXPECT_EQ(prefs->GetInt("cur_level"), 12);
+    EXPECT_EQ(prefs->GetInt("min"), INT32_MIN);
+    EXPECT_EQ(prefs->GetInt("max"), INT32_MAX);
+    EXPECT_EQ(prefs->GetFloat("volume"), 0.3f);
+    EXPECT_EQ(prefs->GetFloat("neg"), -1e-7f);
+    EXPECT_EQ(prefs->GetString("name"), "Ève ✨");
+    EXPECT_TRUE(prefs->Has("empty"));
+    EXPECT_EQ(prefs->TypeOf("empty"), PrefType::String);
+    EXPECT_EQ(prefs->GetString("nul"), withNul);
+    EXPECT_EQ(prefs->TypeOf("retyped"), PrefType::Int);
+    EXPECT_EQ(prefs->GetInt("retyped"), 5);
+    EXPECT_EQ(prefs->Keys(), (std::vector<std::string>{"cur_level", "empty", "max", "min", "name", "neg", "nul",
+                                                       "retyped", "volume"}));
+}
+
+TEST(Prefs, AbsentKeysAndOtherTypesReadAsTheDefault) {
+    auto prefs = Prefs::Open(":memory:");
+    ASSERT_TRUE(prefs);
+    prefs->SetInt("i", 7);
+    prefs->SetFloat("f", 2.5f);
+    prefs->SetString("s", "9");
+    struct Case {
+        const char* key;
+        PrefType type;
+        int32_t asInt;
+        float asFloat;
+        std::string asString;
+    } cases[] = {
+        {"i", PrefType::Int, 7, -1.f, "def"},
+        {"f", PrefType::Float, -1, 2.5f, "def"},
+        {"s", PrefType::String, -1, -1.f, "9"},
+        {"missing", PrefType::None, -1, -1.f, "def"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_EQ(prefs->TypeOf(c.key), c.type);
+        EXPECT_EQ(prefs->Has(c.key), c.type != PrefType::None);
+        EXPECT_EQ(prefs->GetInt(c.key, -1), c.asInt);
+        EXPECT_EQ(prefs->GetFloat(c.key, -1.f), c.asFloat);
+        EXPECT_EQ(prefs->GetString(c.key, "def"), c.asString);
+    }
+}
+
+TEST(Prefs, DeletesAreWrittenThrough) {
+    TempDir dir;
+    const std::string path = (dir / "prefs.db").string();
+    {
+        auto prefs = Prefs::Open(path);
+        prefs->SetInt("a", 1);
+        prefs->SetInt("b", 2);
+        prefs->SetInt("c", 3);
+        prefs->Delete("b");
+        prefs->Delete("never-set");
+        EXPECT_FALSE(prefs->Has("b"));
+    }
+    {
+        auto prefs = Prefs::Open(path);
+        EXPECT_EQ(prefs->Keys(), (std::vector<std::string>{"a", "c"}));
+        prefs->DeleteAll();
+        EXPECT_TRUE(prefs->Keys().empty());
+    }
+    EXPECT_TRUE(Prefs::Open(path)->Keys().empty());
+}
+
+TEST(Prefs, NanIsRefusedAndThePreviousValueStays) {
+    LogCatcher log;
+    auto prefs = Prefs::Open(":memory:");
+    prefs->SetFloat("x", 1.5f);
+    prefs->SetFloat("x", std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(prefs->GetFloat("x"), 1.5f);
+    EXPECT_TRUE(log.Has(LogLevel::Warn, "NaN"));
+}
+
+// Unreadable files are kept next to the fresh store, never overwritten.
+TEST(Prefs, AnUnreadableStoreIsMovedAsideAndReported) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path&);
+        bool hasWal;
+    } cases[] = {
+        {"garbage bytes",
+         [](const fs::path& p) {
+             testing::WriteFile(p, std::string(4096, '\x5a') + "not a database");
+             testing::WriteFile(p.string() + "-wal", "stale wal");
+         },
+         true},
+        {"another table layout", [](const fs::path& p) { RawExec(p, "CREATE TABLE prefs (name TEXT, v);"); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path path = dir / "prefs.db";
+        c.make(path);
+        const std::string original = testing::ReadFile(path);
+        LogCatcher log;
+        {
+            auto prefs = Prefs::Open(path.string());
+            ASSERT_TRUE(prefs);
+            EXPECT_TRUE(prefs->Keys().empty());
+            prefs->SetInt("fresh", 1);
+        }
+        EXPECT_TRUE(log.Has(LogLevel::Error, "corrupt or unreadable"));
+
+        std::vector<std::string> aside;
+        for (const auto& entry : fs::directory_iterator(dir.Path())) {
+            std::string name = entry.path().filename().string();
+            if (name.find(".corrupt-") != std::string::npos) aside.push_back(name);
+        }
+        std::sort(aside.begin(), aside.end());
+        ASSERT_FALSE(aside.empty());
+        EXPECT_TRUE(std::regex_match(aside[0], std::regex(R"(prefs\.db\.corrupt-\d{8}-\d{6})"))) << aside[0];
+        EXPECT_TRUE(testing::ReadFile(dir / aside[0]) == original) << "the moved file differs from the original";
+        if (c.hasWal) {
+            EXPECT_EQ(testing::ReadFile(dir / (aside[0] + "-wal")), "stale wal");
+        }
+        EXPECT_EQ(Prefs::Open(path.string())->GetInt("fresh"), 1);
+    }
+}
+
+TEST(Prefs, AFailedWriteIsLoggedAndKeepsTheValueInMemory) {
+    TempDir dir;
+    const fs::path path = dir / "prefs.db";
+    Prefs::Open(path.string())->SetInt("seed", 1);
+    // A trigger stands in for a disk that refuses the write.
+    RawExec(path, "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'bad' "
+                  "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    LogCatcher log;
+    {
+        auto prefs = Prefs::Open(path.string());
+        prefs->SetInt("bad", 5);
+        prefs->SetInt("good", 6);
+        EXPECT_EQ(prefs->GetInt("bad"), 5);
+        EXPECT_EQ(prefs->FailedWrites(), 1);
+        EXPECT_TRUE(log.Has(LogLevel::Error, "'bad'"));
+    }
+    auto prefs = Prefs::Open(path.string());
+    EXPECT_FALSE(prefs->Has("bad"));
+    EXPECT_EQ(prefs->GetInt("good"), 6);
+}
+
+TEST(Prefs, OpenFailsWithALogLineWhenNoStoreCanBeCreated) {
+    TempDir dir;
+    testing::WriteFile(dir / "plain-file", "x");
+    LogCatcher log;
+    EXPECT_EQ(Prefs::Open((dir / "plain-file" / "prefs.db").string()), nullptr);
+    EXPECT_FALSE(log.Lines().empty());
+}
+
+TEST(Prefs, RowsThatCannotBeReadAreSkippedButKept) {
+    TempDir dir;
+    const fs::path path = dir / "prefs.db";
+    Prefs::Open(path.string())->SetInt("good", 1);
+    RawExec(path, "INSERT INTO prefs VALUES('odd_type', 9, 1); INSERT INTO prefs VALUES('int_as_text', 1, 'x');");
+    LogCatcher log;
+    {
+        auto prefs = Prefs::Open(path.string());
+        EXPECT_EQ(prefs->Keys(), std::vector<std::string>{"good"});
+        EXPECT_EQ(prefs->GetInt("int_as_text", -1), -1);
+        EXPECT_TRUE(log.Has(LogLevel::Warn, "odd_type"));
+    }
+    RawExec(path, "DELETE FROM prefs WHERE key = 'good'");  // the odd rows are still in the file
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &stmt, nullptr);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 2);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
+// A child process writes keys in a loop, reporting each committed index; killed mid-loop, every
+// reported key must be there with its value.
+TEST(Prefs, KillMidLoopKeepsEveryCommittedKey) {
+    TempDir dir;
+    const std::string path = (dir / "prefs.db").string();
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        auto prefs = Prefs::Open(path);
+        if (!prefs) _exit(2);
+        for (int32_t i = 0; i < 100000000; ++i) {
+            prefs->SetInt("k" + std::to_string(i), i * 3 + 1);
+            if (prefs->FailedWrites() != 0) _exit(3);
+            if (write(fds[1], &i, sizeof i) != sizeof i) _exit(4);
+        }
+        _exit(0);
+    }
+    close(fds[1]);
+    int32_t last = -1, index = 0;
+    while (last < 2000 && read(fds[0], &index, sizeof index) == sizeof index) last = index;
+    kill(pid, SIGKILL);
+    while (read(fds[0], &index, sizeof index) == sizeof index) last = index;  // reports sent before the kill
+    close(fds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "child ended with status " << status;
+    ASSERT_GE(last, 2000);
+
+    auto prefs = Prefs::Open(path);
+    ASSERT_TRUE(prefs);
+    for (int32_t i = 0; i <= last; ++i) {
+        ASSERT_EQ(prefs->GetInt("k" + std::to_string(i), -1), i * 3 + 1) << "key k" << i << " of " << last;
+    }
+}
+
+}  // namespace
+}  // namespace vestara
