@@ -1,0 +1,288 @@
+#include "io/Http.h"
+
+#include <curl/curl.h>
+
+#include <deque>
+#include <mutex>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+#ifndef VESTARA_VERSION
+#define VESTARA_VERSION "0.1.0"
+#endif
+
+namespace vestara {
+
+namespace {
+
+constexpr std::string_view kTag = "http";
+constexpr long kMaxRedirects = 5;
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
+        if (rc != CURLE_OK) Log::Error(kTag, "libcurl did not initialise: ", curl_easy_strerror(rc));
+    });
+}
+
+bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
+    if (s.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        char c = s[i];
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (c != prefix[i]) return false;
+    }
+    return true;
+}
+
+bool IsHttpUrl(std::string_view url) {
+    for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
+        if (StartsWithNoCase(url, scheme) && url.size() > scheme.size()) return true;
+    }
+    return false;
+}
+
+// URLs may carry keys in their query; log lines show only what comes before it.
+std::string LoggableUrl(std::string_view url) {
+    std::string_view shown = url.substr(0, url.find('?'));
+    if (shown.size() > 160) return std::string(shown.substr(0, 160)) + "...";
+    return std::string(shown);
+}
+
+bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+
+}  // namespace
+
+namespace {
+
+struct Transfer {
+    uint64_t id = 0;
+    CURL* easy = nullptr;
+    curl_slist* headers = nullptr;
+    LifetimeToken owner;
+    Http::Callback done;
+    HttpResponse response;
+    std::string postBody;
+    size_t maxBody = 0;
+    bool tooLarge = false;
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+    auto* t = static_cast<Transfer*>(user);
+    size_t n = size * count;
+    if (t->response.body.size() + n > t->maxBody) {
+        t->tooLarge = true;
+        return 0;  // anything other than n aborts the transfer
+    }
+    t->response.body.append(data, n);
+    return n;
+}
+
+}  // namespace
+
+struct Http::State {
+    HttpOptions options;
+    CURLM* multi = nullptr;
+    std::unordered_map<uint64_t, std::unique_ptr<Transfer>> transfers;
+    std::deque<uint64_t> failedEarly;  // refused before starting; delivered by the next Poll
+    uint64_t nextId = 1;
+    bool reachable = true;
+    bool polling = false;
+
+    void Release(Transfer& t) {
+        if (t.easy) {
+            curl_multi_remove_handle(multi, t.easy);
+            curl_easy_cleanup(t.easy);
+            t.easy = nullptr;
+        }
+        curl_slist_free_all(t.headers);
+        t.headers = nullptr;
+    }
+
+    void Finish(Transfer& t, CURLcode result) {
+        long code = 0;
+        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
+        t.response.status = static_cast<int>(code);
+        if (result == CURLE_OK) {
+            t.response.ok = true;
+        } else {
+            t.response.ok = false;
+            t.response.body.clear();
+            if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+                t.response.error = "body too large";
+            } else {
+                t.response.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(result);
+            }
+        }
+        Release(t);
+    }
+};
+
+Http::Http(HttpOptions options) : state_(std::make_unique<State>()) {
+    GlobalInit();
+    state_->options = std::move(options);
+    state_->multi = curl_multi_init();
+    if (!state_->multi) Log::Error(kTag, "cannot create the transfer set; every request will fail");
+}
+
+Http::~Http() {
+    CancelAll();
+    if (state_->multi) curl_multi_cleanup(state_->multi);
+}
+
+std::string Http::DefaultUserAgent() { return std::string("Vestara/") + VESTARA_VERSION; }
+
+uint64_t Http::Get(const std::string& url, LifetimeToken owner, Callback done) {
+    return Start(url, nullptr, {}, std::move(owner), std::move(done));
+}
+
+uint64_t Http::Post(const std::string& url, std::string body, std::string contentType, LifetimeToken owner,
+                    Callback done) {
+    return Start(url, &body, std::move(contentType), std::move(owner), std::move(done));
+}
+
+uint64_t Http::Start(const std::string& url, std::string* postBody, std::string contentType,
+                     LifetimeToken owner, Callback done) {
+    State& s = *state_;
+    const uint64_t id = s.nextId++;
+    auto t = std::make_unique<Transfer>();
+    t->id = id;
+    t->owner = std::move(owner);
+    t->done = std::move(done);
+    t->maxBody = s.options.maxBodyBytes;
+
+    auto failEarly = [&](std::string error) {
+        t->response.error = std::move(error);
+        s.Release(*t);
+        s.transfers.emplace(id, std::move(t));
+        s.failedEarly.push_back(id);
+        return id;
+    };
+
+    if (!s.reachable) return failEarly("offline");
+    if (!IsHttpUrl(url)) {
+        Log::Warn(kTag, "refusing \"", LoggableUrl(url), "\": only http and https URLs are allowed");
+        return failEarly("only http and https URLs are allowed");
+    }
+    if (HasLineBreak(url) || HasLineBreak(contentType)) {
+        Log::Warn(kTag, "refusing a request with a line break in its URL or content type");
+        return failEarly("bad request");
+    }
+    if (!s.multi || !(t->easy = curl_easy_init())) return failEarly("cannot start a transfer");
+
+    CURL* e = t->easy;
+    const HttpOptions& o = s.options;
+    std::string agent = o.userAgent.empty() ? DefaultUserAgent() : o.userAgent;
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, o.totalTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, agent.c_str());
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    // A declared length over the cap fails before any byte arrives (0 would mean "no limit").
+    if (o.maxBodyBytes > 0) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBodyBytes));
+
+    if (postBody) {
+        t->postBody = std::move(*postBody);
+        curl_easy_setopt(e, CURLOPT_POST, 1L);
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->postBody.data());
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
+        if (!contentType.empty()) t->headers = curl_slist_append(t->headers, ("Content-Type: " + contentType).c_str());
+        // No "100 continue" round trip before large bodies.
+        t->headers = curl_slist_append(t->headers, "Expect:");
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+    }
+
+    CURLMcode rc = curl_multi_add_handle(s.multi, e);
+    if (rc != CURLM_OK) {
+        curl_easy_cleanup(t->easy);
+        t->easy = nullptr;
+        return failEarly(std::string("cannot start a transfer: ") + curl_multi_strerror(rc));
+    }
+    s.transfers.emplace(id, std::move(t));
+    return id;
+}
+
+void Http::Poll() {
+    State& s = *state_;
+    if (s.polling) {
+        Log::Warn(kTag, "Poll called from inside an HTTP callback; ignored");
+        return;
+    }
+    s.polling = true;
+    struct Guard {
+        bool& flag;
+        ~Guard() { flag = false; }
+    } guard{s.polling};
+
+    // Everything that finished before this point, in order; requests started by the callbacks
+    // below wait for the next Poll.
+    std::vector<uint64_t> ready(s.failedEarly.begin(), s.failedEarly.end());
+    s.failedEarly.clear();
+
+    if (s.multi) {
+        int running = 0;
+        CURLMcode rc = curl_multi_perform(s.multi, &running);
+        if (rc != CURLM_OK) Log::Error(kTag, "driving transfers failed: ", curl_multi_strerror(rc));
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
+            if (msg->msg != CURLMSG_DONE) continue;
+            // msg dies with the handle's removal; copy what is needed first.
+            CURL* easy = msg->easy_handle;
+            CURLcode result = msg->data.result;
+            Transfer* t = nullptr;
+            curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+            if (!t) continue;
+            s.Finish(*t, result);
+            ready.push_back(t->id);
+        }
+    }
+
+    for (uint64_t id : ready) {
+        auto it = s.transfers.find(id);
+        if (it == s.transfers.end()) continue;  // cancelled by an earlier callback
+        std::unique_ptr<Transfer> t = std::move(it->second);
+        s.transfers.erase(it);
+        if (t->done && !t->owner.expired()) t->done(t->response);
+    }
+}
+
+size_t Http::InFlight() const { return state_->transfers.size(); }
+
+void Http::SetReachable(bool reachable) { state_->reachable = reachable; }
+
+bool Http::Reachable() const { return state_->reachable; }
+
+void Http::Cancel(uint64_t id) {
+    auto it = state_->transfers.find(id);
+    if (it == state_->transfers.end()) return;
+    state_->Release(*it->second);
+    state_->transfers.erase(it);
+}
+
+void Http::CancelAll() {
+    for (auto& [id, t] : state_->transfers) state_->Release(*t);
+    state_->transfers.clear();
+    state_->failedEarly.clear();
+}
+
+void Http::SetOptions(HttpOptions options) { state_->options = std::move(options); }
+
+const HttpOptions& Http::Options() const { return state_->options; }
+
+}  // namespace vestara
