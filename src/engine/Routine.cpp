@@ -79,7 +79,8 @@ bool Routine::ChildAwaiter::await_suspend(Handle parent) {
     pp.wait = RoutineWait{};
     pp.wait.kind = WaitKind::Until;
     pp.wait.predicate = [done] { return *done; };
-    pp.wait.fromFrame = pp.runtime->GetClock().FrameCount() - 1;  // may resume this very frame
+    pp.wait.fromFrame = pp.runtime->GetClock().FrameCount();
+    pp.wait.sameFrame = true;
     return true;
 }
 

@@ -24,7 +24,8 @@ enum class WaitKind { None, Seconds, NextFrame, FixedSteps, Until, EndOfFrame };
 struct RoutineWait {
     WaitKind kind = WaitKind::None;
     double resumeAt = 0;     // game time, for Seconds
-    uint64_t fromFrame = 0;  // never resume in the frame the wait began
+    uint64_t fromFrame = 0;  // never resume in the frame the wait began...
+    bool sameFrame = false;  // ...unless this is set (waiting on a child that may end this frame)
     int fixedSteps = 0;
     std::function<bool()> predicate;
 };
@@ -126,7 +127,7 @@ public:
         std::shared_ptr<typename Async::State> state;
         bool await_ready() const noexcept { return state->value.has_value(); }
         void await_suspend(Routine::Handle h) {
-            WaitAwaiter{RoutineWait{WaitKind::Until, 0, 0, 0, [s = state] { return s->value.has_value(); }}}
+            WaitAwaiter{RoutineWait{WaitKind::Until, 0, 0, false, 0, [s = state] { return s->value.has_value(); }}}
                 .await_suspend(h);
         }
         T await_resume() const { return *state->value; }

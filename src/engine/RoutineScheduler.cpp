@@ -57,7 +57,7 @@ bool RoutineScheduler::Ready(const Entry& e, const Clock& clock) const {
     if (e.cancelled || e.handle.done()) return false;
     if (e.token.expired() && e.owner) return false;
     const RoutineWait& w = e.handle.promise().wait;
-    if (clock.FrameCount() <= w.fromFrame) return false;
+    if (!w.sameFrame && clock.FrameCount() <= w.fromFrame) return false;
     switch (w.kind) {
         case WaitKind::None:
         case WaitKind::NextFrame: return true;

@@ -31,7 +31,7 @@ bool TweenHandle::Active() const {
 }
 
 void TweenHandle::Awaiter::await_suspend(Routine::Handle h) {
-    WaitAwaiter{RoutineWait{WaitKind::Until, 0, 0, 0, [s = state] { return s->finished; }}}.await_suspend(h);
+    WaitAwaiter{RoutineWait{WaitKind::Until, 0, 0, false, 0, [s = state] { return s->finished; }}}.await_suspend(h);
 }
 
 TweenHandle Tweens::Start(Node* target, float duration, std::function<void()> begin, std::function<void(float)> apply,

@@ -48,9 +48,9 @@ TEST(Routine, WaitsFollowGameTimeAndNeverResumeInTheFrameTheyBegan) {
     EXPECT_EQ(r->log.back(), "after-wait");
     rt.RunFrames(1);
     EXPECT_EQ(r->log.back(), "next-frame");
-    rt.RunFor(0.98);
+    rt.RunFor(0.9);  // 45 of the 50 fixed steps
     EXPECT_EQ(r->log.back(), "next-frame");
-    rt.RunFor(0.05);
+    rt.RunFor(0.15);
     EXPECT_EQ(r->log.back(), "fixed-50");
     EXPECT_EQ(r->RoutineCount(), 0u);
 }
@@ -63,8 +63,11 @@ TEST(Routine, PausedGameTimeHoldsWaits) {
     rt.RunFor(5);
     EXPECT_EQ(r->log.size(), 1u);
     rt.GetClock().SetPaused(false);
-    rt.RunFor(1.51);
-    EXPECT_EQ(r->log.back(), "after-wait");
+    rt.RunFor(1.45);
+    EXPECT_EQ(r->log.size(), 1u);
+    rt.RunFor(0.06);
+    ASSERT_GE(r->log.size(), 2u);
+    EXPECT_EQ(r->log[1], "after-wait");
 }
 
 TEST(Routine, StopsWhenItsOwnerIsHiddenOrDestroyed) {

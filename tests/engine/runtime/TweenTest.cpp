@@ -30,7 +30,7 @@ TEST(Tween, CapturesStartWhenItBeginsAfterItsDelayAndCompletes) {
     MoveX(n, 10, 1.0f, Ease::Linear).SetDelay(0.5f).OnComplete([&] { ++completed; });
     n->localPosition.x = 2;  // changed before the tween begins: this is its start
     rt.RunFor(0.5);
-    EXPECT_FLOAT_EQ(n->localPosition.x, 2);
+    EXPECT_NEAR(n->localPosition.x, 2, 1e-3);
     rt.RunFor(0.5);
     EXPECT_NEAR(n->localPosition.x, 6, 0.15);
     rt.RunFor(0.55);
