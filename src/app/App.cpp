@@ -1,0 +1,181 @@
+#include "app/App.h"
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "app/Driver.h"
+#include "app/GameScenes.h"
+#include "app/Presenter.h"
+#include "engine/Audio.h"
+#include "engine/Device.h"
+#include "engine/Prefabs.h"
+#include "engine/Runtime.h"
+#include "engine/SpriteLibrary.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "io/Assets.h"
+#include "io/Files.h"
+#include "io/Http.h"
+#include "io/Prefs.h"
+#include "io/Settings.h"
+
+namespace vestara {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kTag = "app";
+constexpr double kMaxPresentedFrame = 0.1;  // a stall (debugger, window drag) is not a leap in game time
+
+std::atomic<bool> gStopRequested{false};
+extern "C" void OnStopSignal(int) { gStopRequested = true; }
+
+}  // namespace
+
+App::App(Options options) : options_(std::move(options)) {}
+
+App::~App() {
+    // Nodes go first, while the pieces they use are still there.
+    if (runtime_) runtime_->drawHook = nullptr;
+    runtime_.reset();
+}
+
+bool App::Start(std::string& error) {
+    Log::SetLevel(options_.logLevel);
+
+    // Content pack and build settings.
+    fs::path contentRoot = options_.content.empty() ? Assets::DefaultRoot() : fs::path(options_.content);
+    assets_ = std::make_unique<Assets>(contentRoot);
+    if (!assets_->Valid()) {
+        error = "no content pack at " + contentRoot.string() + " (a folder with settings.json; use --content DIR)";
+        return false;
+    }
+    auto settingsText = assets_->ReadFile("settings.json");
+    settings_ = std::make_unique<Settings>(Settings::FromJsonText(settingsText ? *settingsText : std::string()));
+    if (!options_.server.empty()) settings_->ApplyServerOverride(options_.server);
+
+    // Data folder: preferences and private files.
+    dataDir_ = Files::DefaultDataDir(options_.dataDir.empty() ? fs::path() : fs::path(options_.dataDir));
+    std::error_code ec;
+    fs::create_directories(dataDir_, ec);
+    if (ec) {
+        error = "cannot create the data folder " + dataDir_.string() + ": " + ec.message();
+        return false;
+    }
+    prefs_ = Prefs::Open((dataDir_ / "prefs.db").string());
+    if (!prefs_) {
+        error = "cannot open the preference store in " + dataDir_.string();
+        return false;
+    }
+    files_ = std::make_unique<Files>(dataDir_ / "files", dataDir_ / "cache");
+    http_ = std::make_unique<Http>();
+
+    // Clocks and seed: given, or read once from the system.
+    RuntimeConfig config;
+    if (options_.time) {
+        config.deviceUtc = static_cast<double>(*options_.time);
+    } else {
+        config.deviceUtc = Clock::FromSystem().DeviceUtcSeconds();
+    }
+    config.utcOffset =
+        options_.tzOffset ? *options_.tzOffset : SystemUtcOffset(static_cast<int64_t>(config.deviceUtc));
+    config.seed = options_.seed ? *options_.seed : static_cast<uint64_t>(config.deviceUtc * 1000.0);
+    Log::Info(kTag, "seed ", config.seed, ", device clock ", static_cast<int64_t>(config.deviceUtc), ", offset ",
+              config.utcOffset, " s; data in ", dataDir_.string());
+
+    runtime_ = std::make_unique<Runtime>(config);
+    audio_ = std::make_unique<RecordingAudio>();
+    device_ = std::make_unique<Device>();
+    device_->targetFrameRate = options_.fps;
+    if (settings_->Has("app_version")) device_->appVersion = settings_->Get("app_version");
+    if (settings_->Has("app_identifier")) device_->appIdentifier = settings_->Get("app_identifier");
+    if (settings_->Has("display_name")) device_->displayName = settings_->Get("display_name");
+    runtime_->SetAudio(audio_.get());
+    runtime_->SetDevice(device_.get());
+    runtime_->prefs = prefs_.get();
+    runtime_->files = files_.get();
+    runtime_->http = http_.get();
+    runtime_->assets = assets_.get();
+    runtime_->AddPoller([http = http_.get()] { http->Poll(); });
+    sprites_ = std::make_unique<SpriteLibrary>(assets_.get());
+    runtime_->sprites = sprites_.get();
+    prefabs_ = std::make_unique<Prefabs>(*runtime_, assets_.get(), sprites_.get());
+
+    RegisterScenes();
+    if (!runtime_->GetScenes().Load(0)) {
+        error = "no first scene to load";
+        return false;
+    }
+    // The first frame switches to scene 0, so the game is on screen when Start returns.
+    Frame();
+    return true;
+}
+
+void App::RegisterScenes() { RegisterGameScenes(*this); }
+
+void App::Frame() { runtime_->Tick(FrameDt()); }
+
+void App::SetPresenter(Presenter* presenter) {
+    presenter_ = presenter;
+    if (!runtime_) return;
+    if (presenter) {
+        runtime_->drawHook = [this] { presenter_->Draw(*runtime_); };
+    } else {
+        runtime_->drawHook = nullptr;
+    }
+}
+
+int App::RunHeadless() {
+    gStopRequested = false;
+    auto previousInt = std::signal(SIGINT, OnStopSignal);
+    auto previousTerm = std::signal(SIGTERM, OnStopSignal);
+    using steady = std::chrono::steady_clock;
+    auto frame = std::chrono::duration_cast<steady::duration>(std::chrono::duration<double>(FrameDt()));
+    auto next = steady::now();
+    while (!gStopRequested && !device_->quitRequested) {
+        Frame();
+        next += frame;
+        auto now = steady::now();
+        if (next < now - frame * 10) next = now;  // far behind: drop the backlog rather than race
+        std::this_thread::sleep_until(next);
+    }
+    std::signal(SIGINT, previousInt);
+    std::signal(SIGTERM, previousTerm);
+    Log::Info(kTag, gStopRequested ? "stopped" : "the game quit");
+    return 0;
+}
+
+int App::RunDriver(std::istream& in, std::ostream& out) {
+    Driver driver(*runtime_, FrameDt());
+    driver.presenter = presenter_;
+    driver.drainEvents = [this](nlohmann::json& events) {
+        if (drainEvents) drainEvents(events);
+    };
+    return driver.Run(in, out);
+}
+
+int App::RunPresented(Presenter& presenter) {
+    SetPresenter(&presenter);
+    using steady = std::chrono::steady_clock;
+    auto last = steady::now();
+    while (!device_->quitRequested) {
+        if (!presenter.PumpEvents(*runtime_)) break;
+        auto now = steady::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (dt > kMaxPresentedFrame) dt = kMaxPresentedFrame;
+        runtime_->Tick(dt);
+        // Pace to the frame rate the game asks for.
+        int fps = device_->targetFrameRate > 0 ? device_->targetFrameRate : 60;
+        auto target = now + std::chrono::duration_cast<steady::duration>(std::chrono::duration<double>(1.0 / fps));
+        std::this_thread::sleep_until(target);
+    }
+    SetPresenter(nullptr);
+    return 0;
+}
+
+}  // namespace vestara

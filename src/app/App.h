@@ -1,0 +1,94 @@
+// One run of the game: composes the log level, data folder (preferences, private files), content
+// pack, build settings, HTTP client, audio, device and runtime, registers the scenes and loads
+// the first. main() then hands it to a main loop: the headless loop, the driver, or a front end
+// through a Presenter. Free of any windowing or graphics library.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "app/CommandLine.h"
+
+namespace vestara {
+
+class Assets;
+class Device;
+class Files;
+class Http;
+class Prefabs;
+class Prefs;
+class Presenter;
+class RecordingAudio;
+class Runtime;
+class Settings;
+class SpriteLibrary;
+
+class App {
+public:
+    explicit App(Options options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Builds every piece and runs the first frame, which loads scene 0. False, with the reason, when the run cannot start
+    // (no content pack, no preference store).
+    bool Start(std::string& error);
+
+    // One frame of 1 / fps game time.
+    void Frame();
+    double FrameDt() const { return 1.0 / options_.fps; }
+
+    // Main loops; each returns the process exit status.
+    // Headless without the driver: frames at the frame rate in real time until the game quits
+    // or the process is asked to stop (SIGINT, SIGTERM).
+    int RunHeadless();
+    // The driver on the given streams (stdin / stdout for the real game).
+    int RunDriver(std::istream& in, std::ostream& out);
+    // A front end: events, frames of measured length and drawing until the window closes.
+    int RunPresented(Presenter& presenter);
+
+    // The front end that draws this run (null headless). Drawing happens at the frame's draw step.
+    void SetPresenter(Presenter* presenter);
+    Presenter* GetPresenter() const { return presenter_; }
+
+    // Appends analytics events since the last call to a JSON array (for the driver's "events").
+    std::function<void(nlohmann::json& events)> drainEvents;
+
+    const Options& GetOptions() const { return options_; }
+    const std::filesystem::path& DataDir() const { return dataDir_; }
+    Runtime& GetRuntime() { return *runtime_; }
+    Prefs& GetPrefs() { return *prefs_; }
+    Files& GetFiles() { return *files_; }
+    Http& GetHttp() { return *http_; }
+    const Assets& GetAssets() const { return *assets_; }
+    const Settings& GetSettings() const { return *settings_; }
+    Device& GetDevice() { return *device_; }
+    RecordingAudio& GetAudio() { return *audio_; }
+    SpriteLibrary& GetSprites() { return *sprites_; }
+    Prefabs& GetPrefabs() { return *prefabs_; }
+
+private:
+    void RegisterScenes();
+
+    Options options_;
+    std::filesystem::path dataDir_;
+    Presenter* presenter_ = nullptr;
+    // Declared so that the runtime (and every node in it) goes before what nodes may use.
+    std::unique_ptr<Prefs> prefs_;
+    std::unique_ptr<Files> files_;
+    std::unique_ptr<Http> http_;
+    std::unique_ptr<Assets> assets_;
+    std::unique_ptr<Settings> settings_;
+    std::unique_ptr<RecordingAudio> audio_;
+    std::unique_ptr<Device> device_;
+    std::unique_ptr<SpriteLibrary> sprites_;
+    std::unique_ptr<Prefabs> prefabs_;  // made after the runtime, destroyed after it (clips stay shared)
+    std::unique_ptr<Runtime> runtime_;
+};
+
+}  // namespace vestara

@@ -1,0 +1,11 @@
+// The game's scenes by build index: which builder makes each scene's tree. Scene 0 is the first
+// one loaded.
+#pragma once
+
+namespace vestara {
+
+class App;
+
+void RegisterGameScenes(App& app);
+
+}  // namespace vestara

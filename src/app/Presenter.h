@@ -1,0 +1,23 @@
+// The seam where a front end plugs into a run: it feeds window events into the runtime, draws the
+// frame and can read it back. main() picks one (a window, an offscreen renderer); a headless run
+// has none. The application itself never touches a windowing or graphics library.
+#pragma once
+
+#include <string>
+
+namespace vestara {
+
+class Runtime;
+
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    // Moves pending window and input events into the runtime; false when the window asks to close.
+    virtual bool PumpEvents(Runtime& runtime) = 0;
+    // Draws the runtime's current frame (called at the frame's draw step).
+    virtual void Draw(Runtime& runtime) = 0;
+    // Writes the last drawn frame as a PNG; false with the reason in error.
+    virtual bool Screenshot(const std::string& path, std::string& error) = 0;
+};
+
+}  // namespace vestara

@@ -1,0 +1,158 @@
+#include "app/App.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "app/Driver.h"
+#include "app/Presenter.h"
+#include "engine/Device.h"
+#include "engine/Runtime.h"
+#include "io/Prefs.h"
+#include "io/Settings.h"
+
+namespace vestara {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+class TempDir {
+public:
+    TempDir() {
+        std::string pattern = (fs::temp_directory_path() / "vestara-app-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
+        path_ = pattern;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+Options TestOptions(const TempDir& dir) {
+    Options o;
+    o.headless = true;
+    o.dataDir = (dir.Path() / "data").string();
+    o.content = VESTARA_CONTENT;
+    o.seed = 1;
+    o.time = 1700000000;
+    o.tzOffset = 0;
+    o.logLevel = LogLevel::Warn;
+    return o;
+}
+
+json Ask(Driver& driver, const std::string& line) { return json::parse(driver.Handle(line)); }
+
+TEST(App, StartsOnTheBootSceneWithEverythingWired) {
+    TempDir dir;
+    Options o = TestOptions(dir);
+    o.server = "http://127.0.0.1:9999";
+    o.fps = 30;
+    App app(o);
+    std::string error;
+    ASSERT_TRUE(app.Start(error)) << error;
+    Runtime& rt = app.GetRuntime();
+    EXPECT_EQ(rt.GetScenes().ActiveName(), "Boot");
+    EXPECT_EQ(rt.GetScenes().ActiveIndex(), 0);
+    EXPECT_EQ(rt.prefs, &app.GetPrefs());
+    EXPECT_NE(rt.http, nullptr);
+    EXPECT_NE(rt.assets, nullptr);
+    EXPECT_TRUE(fs::exists(dir.Path() / "data" / "prefs.db"));
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "data" / "files"));
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "data" / "cache"));
+    EXPECT_EQ(rt.GetClock().DeviceUtcUnix(), 1700000000);
+    EXPECT_EQ(&rt.GetDevice(), &app.GetDevice());
+    EXPECT_EQ(rt.GetDevice().screenSize, Vec2(750, 1334));
+    EXPECT_EQ(rt.GetDevice().NotchHeight(), 0);
+    EXPECT_DOUBLE_EQ(app.FrameDt(), 1.0 / 30);
+    // The server override points the endpoints at the one server.
+    EXPECT_EQ(app.GetSettings().Get("server_api_url").rfind("http://127.0.0.1:9999", 0), 0u)
+        << app.GetSettings().Get("server_api_url");
+    EXPECT_TRUE(rt.GetScenes().Has("MainMenu"));
+    EXPECT_TRUE(rt.GetScenes().Has("GamePlay"));
+}
+
+TEST(App, TheSameSeedDrawsTheSameNumbers) {
+    TempDir a, b;
+    App first(TestOptions(a)), second(TestOptions(b));
+    std::string error;
+    ASSERT_TRUE(first.Start(error) && second.Start(error)) << error;
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(first.GetRuntime().Random().gameplay.Next(), second.GetRuntime().Random().gameplay.Next());
+}
+
+TEST(App, RefusesToStartWithoutAContentPack) {
+    TempDir dir;
+    Options o = TestOptions(dir);
+    o.content = (dir.Path() / "missing").string();
+    App app(o);
+    std::string error;
+    EXPECT_FALSE(app.Start(error));
+    EXPECT_NE(error.find("content"), std::string::npos) << error;
+}
+
+TEST(App, DemoMovesTheBoxAfterTheTap) {
+    TempDir dir;
+    App app(TestOptions(dir));
+    std::string error;
+    ASSERT_TRUE(app.Start(error)) << error;
+    Driver driver(app.GetRuntime(), app.FrameDt());
+    json before = Ask(driver, "node box");
+    ASSERT_EQ(before["ok"], true) << before.dump();
+    EXPECT_EQ(Ask(driver, "node title")["text"], "Vestara");
+    EXPECT_EQ(Ask(driver, "node Boot/demo/startBtn")["interactable"], true);
+
+    json tap = Ask(driver, "tap startBtn");
+    ASSERT_EQ(tap["ok"], true) << tap.dump();
+    // Nothing moves during the half-second wait.
+    Ask(driver, "step 0.4");
+    EXPECT_EQ(Ask(driver, "node box")["x"], before["x"]);
+    Ask(driver, "step 0.6");
+    json after = Ask(driver, "node box");
+    EXPECT_NEAR(after["x"].get<double>(), before["x"].get<double>() + 400, 0.01);  // from -200 to 200
+    EXPECT_EQ(Ask(driver, "node status")["text"], "moved");
+}
+
+class CountingPresenter : public Presenter {
+public:
+    bool PumpEvents(Runtime&) override { return ++pumps < 3; }
+    void Draw(Runtime&) override { ++draws; }
+    bool Screenshot(const std::string&, std::string&) override { return true; }
+    int pumps = 0, draws = 0;
+};
+
+TEST(App, APresenterDrawsEveryFrameUntilItsWindowCloses) {
+    TempDir dir;
+    App app(TestOptions(dir));
+    std::string error;
+    ASSERT_TRUE(app.Start(error)) << error;
+    CountingPresenter presenter;
+    EXPECT_EQ(app.RunPresented(presenter), 0);
+    EXPECT_EQ(presenter.pumps, 3);
+    EXPECT_EQ(presenter.draws, 2);
+    EXPECT_EQ(app.GetPresenter(), nullptr);
+}
+
+TEST(App, PreferencesSurviveARestart) {
+    TempDir dir;
+    {
+        App app(TestOptions(dir));
+        std::string error;
+        ASSERT_TRUE(app.Start(error)) << error;
+        app.GetPrefs().SetString("player", "Ada");
+    }
+    App again(TestOptions(dir));
+    std::string error;
+    ASSERT_TRUE(again.Start(error)) << error;
+    EXPECT_EQ(again.GetPrefs().GetString("player"), "Ada");
+}
+
+}  // namespace
+}  // namespace vestara
