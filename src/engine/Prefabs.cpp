@@ -1,0 +1,237 @@
+#include "engine/Prefabs.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Node.h"
+#include "engine/PrefabBuildContext.h"
+#include "engine/PrefabComponents.h"
+#include "engine/PrefabDesc.h"
+#include "engine/PrefabParser.h"
+#include "engine/Runtime.h"
+#include "engine/core/Log.h"
+#include "io/Assets.h"
+
+namespace vestara {
+
+namespace {
+constexpr std::string_view kTag = "prefabs";
+
+std::string Chain(const std::vector<std::string>& names) {
+    std::string out;
+    for (auto& n : names) {
+        if (!out.empty()) out += " -> ";
+        out += n;
+    }
+    return out;
+}
+}  // namespace
+
+// Walks the prefabs a description nests: loads each once, refuses cycles, nesting deeper than
+// kMaxNesting and trees over kMaxNodes. Each prefab's node count and nesting height are kept, so
+// a prefab nested from many places is walked once.
+struct Prefabs::Check {
+    struct Seen {
+        size_t nodes = 0;
+        int height = 0;  // levels of nesting below it
+    };
+    Prefabs& self;
+    Resolved& resolved;
+    std::string& error;
+    std::vector<std::string> chain;
+    std::map<std::string, Seen, std::less<>> seen;
+
+    bool Visit(const PrefabDesc& desc, Seen& out) {
+        out.height = 0;
+        for (auto& name : desc.nested) {
+            if (std::find(chain.begin(), chain.end(), name) != chain.end()) {
+                chain.push_back(name);
+                error = "nested prefabs form a cycle: " + Chain(chain);
+                return false;
+            }
+            // Nested here, name sits chain.size() levels below the top.
+            int level = int(chain.size());
+            auto it = seen.find(name);
+            if (it == seen.end()) {
+                if (level > kMaxNesting) return TooDeep(name);
+                std::string loadError;
+                auto nestedDesc = self.Load(name, loadError);
+                if (!nestedDesc) {
+                    error = "nested prefab '" + name + "' (in " + desc.source + ") cannot be used: " + loadError;
+                    return false;
+                }
+                resolved[name] = nestedDesc;
+                chain.push_back(name);
+                Seen nested;
+                if (!Visit(*nestedDesc, nested)) return false;
+                chain.pop_back();
+                it = seen.emplace(name, nested).first;
+            }
+            if (level + it->second.height > kMaxNesting) return TooDeep(name);
+            out.height = std::max(out.height, 1 + it->second.height);
+        }
+        out.nodes = Count(desc.root);
+        if (out.nodes > kMaxNodes) {
+            error = desc.source + " would build more than " + std::to_string(kMaxNodes) + " nodes";
+            return false;
+        }
+        return true;
+    }
+
+    bool TooDeep(const std::string& name) {
+        chain.push_back(name);
+        error = "prefabs nest more than " + std::to_string(kMaxNesting) + " levels deep: " + Chain(chain) + " ...";
+        return false;
+    }
+
+    size_t Count(const PrefabNodeDesc& node) const {
+        size_t n = node.prefab.empty() ? 1 : seen.at(node.prefab).nodes;
+        for (auto& c : node.children) n = std::min(n + Count(c), kMaxNodes + 1);
+        return n;
+    }
+};
+
+Prefabs::Prefabs(Runtime& runtime, const Assets* assets, SpriteLibrary* sprites)
+    : runtime_(runtime), assets_(assets), sprites_(sprites) {}
+
+Prefabs::~Prefabs() = default;
+
+SpriteLibrary* Prefabs::Sprites() const { return sprites_ ? sprites_ : runtime_.sprites; }
+
+void Prefabs::ClearCache() { cache_.clear(); }
+
+std::shared_ptr<const PrefabDesc> Prefabs::Load(std::string_view name, std::string& error) {
+    if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+    const Assets* assets = assets_ ? assets_ : runtime_.assets;
+    if (!assets) {
+        error = "there is no content pack to read ui/" + std::string(name) + ".json from";
+        return nullptr;
+    }
+    auto text = assets->ReadPrefab(name);
+    if (!text) {
+        error = "ui/" + std::string(name) + ".json is not in the content pack";
+        return nullptr;
+    }
+    auto desc = PrefabParser::Parse(*text, "ui/" + std::string(name) + ".json", warnedKeys_, error);
+    if (!desc) return nullptr;
+    // Failures are not cached: each attempt logs again, which keeps a broken screen visible.
+    cache_.emplace(std::string(name), desc);
+    return desc;
+}
+
+std::shared_ptr<const PrefabDesc> Prefabs::Describe(std::string_view name) {
+    std::string error;
+    auto desc = Load(name, error);
+    if (!desc) Log::Error(kTag, "prefab '", name, "': ", error);
+    return desc;
+}
+
+bool Prefabs::Resolve(const PrefabDesc& top, std::string_view topName, Resolved& resolved, std::string& error) {
+    Check check{*this, resolved, error, {}, {}};
+    check.chain.emplace_back(topName);
+    Check::Seen seen;
+    return check.Visit(top, seen);
+}
+
+Node* Prefabs::Instantiate(std::string_view name, Node* parent) {
+    std::string error;
+    auto desc = Load(name, error);
+    Resolved resolved;
+    if (desc && Resolve(*desc, name, resolved, error)) return Build(*desc, resolved, parent);
+    Log::Error(kTag, "cannot build prefab '", name, "': ", error);
+    return nullptr;
+}
+
+Node* Prefabs::InstantiateText(std::string_view json, std::string_view sourceName, Node* parent) {
+    std::string error;
+    auto desc = PrefabParser::Parse(json, sourceName, warnedKeys_, error);
+    Resolved resolved;
+    if (desc && Resolve(*desc, sourceName, resolved, error)) return Build(*desc, resolved, parent);
+    Log::Error(kTag, "cannot build prefab '", sourceName, "': ", error);
+    return nullptr;
+}
+
+const std::string& Prefabs::NameOf(const PrefabNodeDesc& desc, const Resolved& resolved) const {
+    const PrefabNodeDesc* d = &desc;
+    // Checked when resolved: every nested prefab is present and the chain ends.
+    while (d->name.empty()) d = &resolved.find(d->prefab)->second->root;
+    return d->name;
+}
+
+Node* Prefabs::Build(const PrefabDesc& desc, const Resolved& resolved, Node* parent) {
+    Node* root = runtime_.CreateNode(NameOf(desc.root, resolved), parent);
+    // Built hidden: components see Shown and Start only once the whole tree is in place.
+    root->SetActive(false);
+    PrefabBuildContext context(runtime_, Sprites(), desc.source);
+    bool active = true;
+    BuildInto(*root, desc.root, context, resolved, active);
+    root->SetActive(active);
+    return root;
+}
+
+void Prefabs::BuildInto(Node& node, const PrefabNodeDesc& desc, const PrefabBuildContext& context,
+                        const Resolved& resolved, bool& active) {
+    if (!desc.prefab.empty()) {
+        const PrefabDesc& nested = *resolved.find(desc.prefab)->second;
+        PrefabBuildContext nestedContext(runtime_, context.Sprites(), nested.source);
+        BuildInto(node, nested.root, nestedContext, resolved, active);
+    }
+    if (desc.active) active = *desc.active;
+    for (auto& step : desc.steps) step(node, context);
+    for (auto& childDesc : desc.children) {
+        Node* child = node.CreateChild(NameOf(childDesc, resolved));
+        bool childActive = true;
+        BuildInto(*child, childDesc, context, resolved, childActive);
+        if (!childActive) child->SetActive(false);
+    }
+    for (auto& step : desc.lateSteps) step(node, context);
+}
+
+Node* Prefabs::Clone(const Node& source, Node* parent) {
+    Node* root = runtime_.CreateNode(source.Name(), parent);
+    root->SetActive(false);
+    CopyInto(source, *root, *root);
+    root->SetActive(source.ActiveSelf());
+    return root;
+}
+
+void Prefabs::CopyInto(const Node& source, Node& target, const Node& cloneRoot) {
+    target.localPosition = source.localPosition;
+    target.localScale = source.localScale;
+    target.localRotation = source.localRotation;
+    if (source.RectIfUI()) target.Rect() = *source.RectIfUI();
+    target.groupAlpha = source.groupAlpha;
+    target.groupBlocksInput = source.groupBlocksInput;
+    target.groupInteractable = source.groupInteractable;
+    target.sortingLayer = source.sortingLayer;
+    target.sortingOrder = source.sortingOrder;
+    struct Late {
+        const PrefabComponents::Entry* entry;
+        const Component* source;
+        Component* copy;
+    };
+    std::vector<Late> late;
+    for (auto& component : source.Components()) {
+        const Component& c = *component;
+        if (const auto* entry = PrefabComponents::ForType(typeid(c))) {
+            Component* copy = entry->copy(c, target);
+            if (entry->copyLate) late.push_back({entry, &c, copy});
+        } else {
+            std::string type = PrefabComponents::TypeName(typeid(c));
+            if (warnedTypes_.insert(type).second)
+                Log::Warn(kTag, "cloning '", source.Path(), "': ", type, " is not a prefab component and is not copied");
+        }
+    }
+    for (size_t i = 0; i < source.ChildCount(); ++i) {
+        const Node* child = source.Child(i);
+        // The clone may be placed inside its own source; it is not part of what is copied.
+        if (child == &cloneRoot || child->PendingDestroy()) continue;
+        Node* copy = target.CreateChild(child->Name());
+        CopyInto(*child, *copy, cloneRoot);
+        if (!child->ActiveSelf()) copy->SetActive(false);
+    }
+    for (auto& l : late) l.entry->copyLate(*l.source, *l.copy);
+}
+
+}  // namespace vestara

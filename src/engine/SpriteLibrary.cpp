@@ -1,0 +1,52 @@
+#include "engine/SpriteLibrary.h"
+
+#include "engine/core/Log.h"
+#include "io/Assets.h"
+#include "io/Files.h"
+#include "io/ImageCodec.h"
+
+namespace vestara {
+
+namespace {
+constexpr std::string_view kTag = "sprites";
+}
+
+SpritePtr SpriteLibrary::Get(std::string_view name) {
+    if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
+    if (missing_.count(name)) return nullptr;
+    missing_.emplace(name);
+    if (!assets_) {
+        Log::Warn(kTag, "no content pack, so sprite '", name, "' is missing");
+        return nullptr;
+    }
+    auto path = assets_->SpritePath(name);
+    if (!path) {
+        Log::Warn(kTag, "sprite '", name, "' is not in the pack (sprites/", name, ".png)");
+        return nullptr;
+    }
+    auto bytes = Files::ReadWholeFile(*path);
+    if (!bytes) {
+        Log::Warn(kTag, "sprite '", name, "' could not be read");
+        return nullptr;
+    }
+    auto image = ImageCodec::Decode(*bytes);
+    if (!image) {
+        Log::Warn(kTag, "sprite '", name, "' is not a picture that can be decoded");
+        return nullptr;
+    }
+    missing_.erase(missing_.find(name));
+    SpritePtr sprite = Sprite::FromImage(std::move(*image), std::string(name));
+    sprites_.emplace(std::string(name), sprite);
+    return sprite;
+}
+
+void SpriteLibrary::Add(std::string name, SpritePtr sprite) {
+    if (name.empty() || !sprite) {
+        Log::Warn(kTag, "ignored adding ", sprite ? "a sprite with no name" : "an empty sprite as '" + name + "'");
+        return;
+    }
+    if (auto it = missing_.find(name); it != missing_.end()) missing_.erase(it);
+    sprites_[std::move(name)] = std::move(sprite);
+}
+
+}  // namespace vestara

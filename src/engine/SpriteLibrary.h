@@ -1,0 +1,35 @@
+// The named sprites of the run: pictures from the pack's sprites/<name>.png, decoded on first use
+// and kept for the whole run (shipped sprites are never freed), plus sprites made in code and
+// added by name. A missing or unreadable picture gives null with one warning per name.
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "engine/Sprite.h"
+
+namespace vestara {
+
+class Assets;
+
+class SpriteLibrary {
+public:
+    explicit SpriteLibrary(const Assets* assets) : assets_(assets) {}
+
+    // The sprite, loaded once; null when the pack has no such picture (or no pack).
+    SpritePtr Get(std::string_view name);
+    // Registers a sprite made in code under name (replacing any earlier one).
+    void Add(std::string name, SpritePtr sprite);
+    bool Has(std::string_view name) const { return sprites_.count(name) > 0; }
+    // Sprites held (loaded or added).
+    size_t Count() const { return sprites_.size(); }
+
+private:
+    const Assets* assets_;
+    std::map<std::string, SpritePtr, std::less<>> sprites_;
+    std::set<std::string, std::less<>> missing_;  // warned about once; not looked up again
+};
+
+}  // namespace vestara

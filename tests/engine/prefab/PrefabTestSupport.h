@@ -1,0 +1,72 @@
+// Helpers for the prefab tests: a temporary content pack on disk and a catcher for log lines.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace vestara::prefabtest {
+
+// A pack folder (settings.json, ui/, sprites/) removed afterwards.
+class TempPack {
+public:
+    TempPack() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vestara-prefab-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
+        root_ = pattern;
+        Write("settings.json", "{}");
+    }
+    ~TempPack() {
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+    const std::filesystem::path& Root() const { return root_; }
+    void Write(const std::string& rel, const std::string& bytes) const {
+        std::filesystem::path path = root_ / rel;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    void Prefab(const std::string& name, const std::string& json) const { Write("ui/" + name + ".json", json); }
+
+private:
+    std::filesystem::path root_;
+};
+
+// Collects log lines at Warn and above while alive.
+class LogCatcher {
+public:
+    struct Line {
+        LogLevel level;
+        std::string message;
+    };
+    LogCatcher() {
+        previous_ = Log::SetSink([this](LogLevel level, std::string_view, std::string_view message) {
+            if (level >= LogLevel::Warn) lines_.push_back({level, std::string(message)});
+        });
+    }
+    ~LogCatcher() { Log::SetSink(std::move(previous_)); }
+    size_t Count(LogLevel level, const std::string& fragment = {}) const {
+        size_t n = 0;
+        for (auto& l : lines_)
+            if (l.level == level && l.message.find(fragment) != std::string::npos) ++n;
+        return n;
+    }
+    bool Has(LogLevel level, const std::string& fragment) const { return Count(level, fragment) > 0; }
+    std::string All() const {
+        std::string out;
+        for (auto& l : lines_) out += l.message + "\n";
+        return out;
+    }
+
+private:
+    std::vector<Line> lines_;
+    Log::Sink previous_;
+};
+
+}  // namespace vestara::prefabtest
