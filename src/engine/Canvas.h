@@ -9,6 +9,7 @@ namespace vestara {
 
 class Canvas : public Component {
 public:
+    Canvas() : Component(DrawRole::Canvas) {}
     bool overlay = true;
     bool overrideSorting = false;
     // The screen's input switch: off, nothing under this canvas takes touches.

@@ -13,6 +13,9 @@ namespace vestara {
 class Node;
 class Runtime;
 
+// What the drawing order makes of a component; most components draw nothing.
+enum class DrawRole : uint8_t { None, Sprite, Mask, Image, Text, Particles, Canvas };
+
 class Component {
 public:
     Component() = default;
@@ -31,6 +34,7 @@ public:
 
     LifetimeToken Token() const { return lifetime_.Token(); }
     const Lifetime& GetLifetime() const { return lifetime_; }
+    DrawRole Role() const { return role_; }
 
     // Hooks.
     virtual void Created() {}
@@ -43,10 +47,15 @@ public:
     virtual void Focus(bool /*focused*/) {}
     virtual void Destroyed() {}
 
+protected:
+    explicit Component(DrawRole role) : role_(role) {}
+
 private:
     friend class Node;
     friend class Runtime;
     void RefreshShown();
+
+    DrawRole role_ = DrawRole::None;
 
     Node* node_ = nullptr;
     bool enabled_ = true;

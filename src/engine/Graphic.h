@@ -8,6 +8,7 @@ namespace vestara {
 
 class Graphic : public Component {
 public:
+    explicit Graphic(DrawRole role) : Component(role) {}
     Color color = Color::White();
     // Whether touches stop at this graphic (UI only).
     bool raycastTarget = true;

@@ -22,6 +22,7 @@ struct Particle {
 
 class ParticleEffect : public Component {
 public:
+    ParticleEffect() : Component(DrawRole::Particles) {}
     SpritePtr sprite;  // null draws soft round dots
     float duration = 1;
     bool loop = false;

@@ -10,6 +10,7 @@ namespace vestara {
 
 class SpriteMask : public Component {
 public:
+    SpriteMask() : Component(DrawRole::Mask) {}
     SpritePtr sprite;
     float alphaCutoff = 0.2f;
     int frontOrder = 0;

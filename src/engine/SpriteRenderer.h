@@ -15,7 +15,7 @@ public:
     MaskInteraction maskInteraction = MaskInteraction::None;
     bool flipX = false;
 
-    SpriteRenderer() { raycastTarget = false; }
+    SpriteRenderer() : Graphic(DrawRole::Sprite) { raycastTarget = false; }
     // Replaces the sprite; an unnamed sprite that nobody else holds is freed with its pixels.
     void SetSprite(SpritePtr s) { sprite = std::move(s); }
     // World-space bounds (axis aligned, rotation ignored) of the drawn sprite.

@@ -11,6 +11,7 @@ enum class ImageFill { None, Horizontal, Vertical, Radial };
 
 class UIImage : public Graphic {
 public:
+    UIImage() : Graphic(DrawRole::Image) {}
     SpritePtr sprite;
     ImageFill fillMethod = ImageFill::None;
     float fillAmount = 1;

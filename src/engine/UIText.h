@@ -17,7 +17,10 @@ public:
     bool wrap = true;
     bool bold = false;
 
-    UIText() { raycastTarget = false; color = Color::Black(); }
+    UIText() : Graphic(DrawRole::Text) {
+        raycastTarget = false;
+        color = Color::Black();
+    }
     void SetText(std::string t) { text = std::move(t); }
 };
 

@@ -1,6 +1,7 @@
 // A decoded picture: 8-bit RGBA, rows top to bottom, width * height * 4 bytes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
