@@ -6,6 +6,31 @@
 #include "app/App.h"
 #include "app/CommandLine.h"
 
+#ifdef VESTARA_HAS_FRONT
+#include <memory>
+#include <optional>
+
+#include "app/Presenter.h"
+#include "front/FrontEnd.h"
+#include "io/Assets.h"
+
+namespace {
+
+// The desktop front end seen through the application's presenter seam.
+class FrontPresenter : public vestara::Presenter {
+public:
+    explicit FrontPresenter(vestara::FrontEnd& front) : front_(front) {}
+    bool PumpEvents(vestara::Runtime& runtime) override { return front_.PumpEvents(runtime); }
+    void Draw(vestara::Runtime& runtime) override { front_.Draw(runtime); }
+    bool Screenshot(const std::string& path, std::string& error) override { return front_.Screenshot(path, error); }
+
+private:
+    vestara::FrontEnd& front_;
+};
+
+}  // namespace
+#endif
+
 using vestara::App;
 using vestara::CommandLine;
 
@@ -23,12 +48,18 @@ int main(int argc, char** argv) {
             break;
     }
     const vestara::Options& options = parsed.options;
+#ifdef VESTARA_HAS_FRONT
+    // Declared before the run so that they outlive it (its runtime plays sound through the front end).
+    std::unique_ptr<vestara::FrontEnd> front;
+    std::optional<FrontPresenter> presenter;
+#else
     if (!options.headless) {
-        // No front end is built into this binary yet.
+        // No front end is built into this binary.
         std::cerr << "vestara: the window is not available in this build; run without one with "
                      "'vestara --headless' (add --drive for automation)\n";
         return 2;
     }
+#endif
 
     App app(options);
     std::string error;
@@ -36,6 +67,28 @@ int main(int argc, char** argv) {
         std::cerr << "vestara: " << error << '\n';
         return 1;
     }
+#ifdef VESTARA_HAS_FRONT
+    if (!options.headless) {
+        vestara::FrontOptions frontOptions;
+        frontOptions.offscreen = options.offscreen;
+        frontOptions.driven = options.drive;
+        frontOptions.audio = !options.drive;  // automation stays silent and keeps the recorded sounds
+        if (options.windowWidth) frontOptions.width = *options.windowWidth;
+        if (options.windowHeight) frontOptions.height = *options.windowHeight;
+        frontOptions.safeTop = options.safeAreaTop.value_or(0);
+        frontOptions.safeBottom = options.safeAreaBottom.value_or(0);
+        frontOptions.fontFolders = {app.GetAssets().Root() / "fonts"};
+        front = vestara::FrontEnd::Open(frontOptions, error);
+        if (!front) {
+            std::cerr << "vestara: " << error << '\n';
+            return 1;
+        }
+        front->Attach(app.GetRuntime());
+        presenter.emplace(*front);
+        app.SetPresenter(&*presenter);
+        if (!options.drive) return app.RunPresented(*presenter);
+    }
+#endif
     if (options.drive) {
         // A reader that goes away ends the run instead of killing it mid-write.
         std::signal(SIGPIPE, SIG_IGN);

@@ -1,0 +1,484 @@
+#include "front/Renderer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "engine/Camera.h"
+#include "engine/DrawList.h"
+#include "engine/Node.h"
+#include "engine/PagedCarousel.h"
+#include "engine/ParticleEffect.h"
+#include "engine/RecyclingList.h"
+#include "engine/Runtime.h"
+#include "engine/ScrollView.h"
+#include "engine/SpriteMask.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/UIImage.h"
+#include "engine/UIText.h"
+#include "engine/core/Log.h"
+#include "front/GlApi.h"
+
+namespace vestara {
+
+using gl::api;
+
+namespace {
+
+constexpr const char* kTag = "render";
+constexpr float kPi = 3.14159265f;
+constexpr int kDotSize = 64;
+constexpr uint64_t kTextSweepEvery = 30;
+
+Color Mix(Color a, Color b, float t) {
+    return {Lerp(a.r, b.r, t), Lerp(a.g, b.g, t), Lerp(a.b, b.b, t), Lerp(a.a, b.a, t)};
+}
+
+// Turns points about a pivot by degrees counter-clockwise as seen on screen (design y points down).
+struct Turn {
+    Vec2 pivot;
+    float c = 1, s = 0;
+    bool identity = true;
+    Turn(Vec2 p, float degrees) : pivot(p) {
+        if (degrees != 0) {
+            float r = degrees * kPi / 180.f;
+            c = std::cos(r);
+            s = std::sin(r);
+            identity = false;
+        }
+    }
+    Vec2 operator()(Vec2 p) const {
+        if (identity) return p;
+        float x = p.x - pivot.x, y = p.y - pivot.y;
+        return {pivot.x + x * c + y * s, pivot.y - x * s + y * c};
+    }
+};
+
+// A round dot, opaque in the middle and soft towards the rim.
+Image SoftDot() {
+    Image img;
+    img.width = img.height = kDotSize;
+    img.rgba.assign(size_t(kDotSize) * kDotSize * 4, 255);
+    for (int y = 0; y < kDotSize; ++y)
+        for (int x = 0; x < kDotSize; ++x) {
+            float dx = (x + 0.5f) / kDotSize * 2 - 1, dy = (y + 0.5f) / kDotSize * 2 - 1;
+            float d = std::sqrt(dx * dx + dy * dy);
+            float t = std::clamp((1.f - d) / 0.55f, 0.f, 1.f);
+            img.rgba[(size_t(y) * kDotSize + x) * 4 + 3] = uint8_t(std::lround(t * t * (3 - 2 * t) * 255));
+        }
+    return img;
+}
+
+bool OffCanvas(const Vec2 (&c)[4]) {
+    float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
+    for (const Vec2& p : c) {
+        x0 = std::min(x0, p.x);
+        x1 = std::max(x1, p.x);
+        y0 = std::min(y0, p.y);
+        y1 = std::max(y1, p.y);
+    }
+    return x1 < 0 || y1 < 0 || x0 > Camera::kDesignWidth || y0 > Camera::kDesignHeight;
+}
+
+void RectCorners(const Rect& r, const Turn& turn, Vec2 (&out)[4]) {
+    out[0] = turn({r.x, r.y});
+    out[1] = turn({r.x + r.w, r.y});
+    out[2] = turn({r.x + r.w, r.y + r.h});
+    out[3] = turn({r.x, r.y + r.h});
+}
+
+// The UI node's pivot in the design canvas, and its turn.
+Turn UiTurn(const Node& node, const Rect& r) {
+    float degrees = node.WorldRotation();
+    if (degrees == 0) return Turn({0, 0}, 0);
+    Vec2 pivot{0.5f, 0.5f};
+    if (node.RectIfUI()) pivot = node.RectIfUI()->pivot;
+    return Turn({r.x + pivot.x * r.w, r.y + (1 - pivot.y) * r.h}, degrees);
+}
+
+}  // namespace
+
+Vec2 Renderer::WorldView::ToDesign(float x, float y) const {
+    return {Camera::kDesignWidth / 2 + (x - cx) * ppu, Camera::kDesignHeight / 2 - (y - cy) * ppu};
+}
+
+Renderer::Renderer() = default;
+
+Renderer::~Renderer() {
+    // GL names go while the context is still current (the owner destroys the renderer first).
+    texts_.Clear();
+    textures_.Clear();
+    dot_.Release();
+}
+
+bool Renderer::Init(bool core, bool hasStencil, const std::vector<std::filesystem::path>& fontFolders) {
+    stencil_ = hasStencil;
+    if (!batch_.Init(core)) return false;
+    if (!dot_.Upload(SoftDot())) return false;
+    fonts_.Open(fontFolders);  // without fonts the game still runs, with no text
+    return true;
+}
+
+void Renderer::Render(Runtime& runtime, const Letterbox& box, int fbWidth, int fbHeight, ScreenInsets insets) {
+    ++frame_;
+    stats_ = {};
+    box_ = box;
+    view_ = {};
+    if (Camera::main) {
+        Vec3 c = Camera::main->GetNode().WorldPosition();
+        view_.cx = c.x;
+        view_.cy = c.y;
+        view_.ppu = Camera::main->PixelsPerUnit();
+    }
+    batch_.Begin(box, fbWidth, fbHeight, clearColour);
+    if (!box.Empty()) {
+        const DrawList& list = runtime.CurrentDrawList();
+        masks_.clear();
+        clips_.clear();
+        usedBits_ = 0;
+        for (const DrawItem& item : list.Items())
+            if (item.kind == DrawKind::Mask) masks_.push_back({static_cast<const SpriteMask*>(item.component), 0});
+        stats_.masks = int(masks_.size());
+        for (const DrawItem& item : list.Items()) {
+            switch (item.kind) {
+                case DrawKind::Sprite:
+                    DrawSprite(*static_cast<const SpriteRenderer*>(item.component));
+                    break;
+                case DrawKind::Mask:
+                    break;  // invisible; written into the stencil when a renderer needs it
+                case DrawKind::Image:
+                    batch_.SetStencil(StencilTest::Off, 0);
+                    DrawImage(*static_cast<const UIImage*>(item.component));
+                    break;
+                case DrawKind::Text:
+                    batch_.SetStencil(StencilTest::Off, 0);
+                    DrawText(*static_cast<const UIText*>(item.component));
+                    break;
+                case DrawKind::Particles:
+                    batch_.SetStencil(StencilTest::Off, 0);
+                    DrawParticles(*static_cast<const ParticleEffect*>(item.component));
+                    break;
+            }
+        }
+        batch_.SetStencil(StencilTest::Off, 0);
+        batch_.SetClip(std::nullopt);
+    }
+    batch_.FillFramebufferRect(0, 0, fbWidth, std::min(insets.top, fbHeight));
+    batch_.FillFramebufferRect(0, fbHeight - std::min(insets.bottom, fbHeight), fbWidth, std::min(insets.bottom, fbHeight));
+    batch_.End();
+    stats_.batch = batch_.Stats();
+
+    textures_.Sweep();
+    if (frame_ % kTextSweepEvery == 0) texts_.Sweep(frame_);
+    stats_.textures = textures_.Count();
+    stats_.textTextures = texts_.Count();
+}
+
+Image Renderer::ReadBack(const Letterbox& box, int fbHeight) const {
+    Image img;
+    if (box.Empty()) return img;
+    img.width = box.width;
+    img.height = box.height;
+    std::vector<uint8_t> raw(size_t(box.width) * box.height * 4);
+    api.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    api.ReadPixels(box.x, fbHeight - (box.y + box.height), box.width, box.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                   raw.data());
+    // GL rows run bottom to top.
+    img.rgba.resize(raw.size());
+    size_t row = size_t(box.width) * 4;
+    for (int y = 0; y < box.height; ++y)
+        std::copy_n(raw.data() + size_t(box.height - 1 - y) * row, row, img.rgba.data() + size_t(y) * row);
+    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    return img;
+}
+
+bool Renderer::WorldCorners(const Node& node, const Sprite& sprite, bool flipX, Vec2 (&out)[4]) const {
+    Vec3 p = node.WorldPosition();
+    Vec3 s = node.WorldScale();
+    if (s.x == 0 || s.y == 0) return false;
+    float sx = flipX ? -s.x : s.x;
+    Vec2 size = sprite.WorldSize();
+    Vec2 pivot = sprite.Pivot();
+    // Corners in the node's frame, y up: top-left, top-right, bottom-right, bottom-left.
+    float left = -pivot.x * size.x * sx, right = (1 - pivot.x) * size.x * sx;
+    float top = pivot.y * size.y * s.y, bottom = -(1 - pivot.y) * size.y * s.y;
+    const float local[4][2] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    float degrees = node.WorldRotation();
+    float c = 1, sn = 0;
+    if (degrees != 0) {
+        c = std::cos(degrees * kPi / 180.f);
+        sn = std::sin(degrees * kPi / 180.f);
+    }
+    for (int i = 0; i < 4; ++i) {
+        float x = local[i][0] * c - local[i][1] * sn, y = local[i][0] * sn + local[i][1] * c;
+        out[i] = view_.ToDesign(p.x + x, p.y + y);
+    }
+    return true;
+}
+
+void Renderer::SpriteUv(const Sprite& sprite, const Texture& texture, float (&uv)[4]) {
+    Rect r = sprite.PixelRect();
+    float w = float(texture.Width()), h = float(texture.Height());
+    uv[0] = r.x / w;
+    uv[1] = r.y / h;
+    uv[2] = (r.x + r.w) / w;
+    uv[3] = (r.y + r.h) / h;
+}
+
+uint8_t Renderer::MaskBits(int layer, int order) {
+    cover_.clear();
+    for (size_t i = 0; i < masks_.size(); ++i)
+        if (masks_[i].mask->Covers(layer, order)) cover_.push_back(i);
+    if (cover_.empty()) return 0;
+    int missing = 0;
+    for (size_t i : cover_) missing += masks_[i].bit == 0;
+    if (missing > 0) {
+        int free = 8 - std::popcount(usedBits_);
+        if (missing > free) {
+            // Start the stencil over for this set of masks.
+            batch_.ClearStencil();
+            for (MaskSlot& m : masks_) m.bit = 0;
+            usedBits_ = 0;
+        }
+        // One bit per mask while they fit; a set of more than eight shares one bit (their union).
+        bool share = missing > 8 - std::popcount(usedBits_);
+        uint8_t shared = 0;
+        auto freeBit = [this] {
+            uint8_t bit = 1;
+            while (bit && (usedBits_ & bit)) bit = uint8_t(bit << 1);
+            return bit;
+        };
+        for (size_t i : cover_) {
+            MaskSlot& slot = masks_[i];
+            if (slot.bit) continue;
+            if (share && !shared) shared = freeBit();
+            slot.bit = share ? shared : freeBit();
+            usedBits_ |= slot.bit;
+            const SpriteMask& mask = *slot.mask;
+            if (!mask.sprite) continue;
+            const Texture* tex = textures_.Get(mask.sprite->GetPicture());
+            Vec2 corners[4];
+            if (!tex || !WorldCorners(mask.GetNode(), *mask.sprite, false, corners)) continue;
+            float uv[4];
+            SpriteUv(*mask.sprite, *tex, uv);
+            batch_.WriteMask(tex->Name(), corners, uv[0], uv[1], uv[2], uv[3], mask.alphaCutoff, slot.bit);
+        }
+    }
+    uint8_t bits = 0;
+    for (size_t i : cover_) bits |= masks_[i].bit;
+    return bits;
+}
+
+std::optional<Rect> Renderer::ViewportChain(const Node* node) {
+    if (!node) return std::nullopt;
+    if (auto it = clips_.find(node); it != clips_.end()) return it->second;
+    std::optional<Rect> clip = ViewportChain(node->Parent());
+    bool viewport = false;
+    for (const auto& c : node->Components()) {
+        const Component* comp = c.get();
+        if (dynamic_cast<const ScrollView*>(comp) || dynamic_cast<const RecyclingList*>(comp) ||
+            dynamic_cast<const PagedCarousel*>(comp)) {
+            viewport = true;
+            break;
+        }
+    }
+    if (viewport && node->IsUI()) {
+        Rect r = node->ScreenRect();
+        if (clip) {
+            float x0 = std::max(r.x, clip->x), y0 = std::max(r.y, clip->y);
+            float x1 = std::min(r.x + r.w, clip->x + clip->w), y1 = std::min(r.y + r.h, clip->y + clip->h);
+            r = {x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0)};
+        }
+        clip = r;
+    }
+    clips_.emplace(node, clip);
+    return clip;
+}
+
+std::optional<Rect> Renderer::UiClip(const Node& node) { return ViewportChain(node.Parent()); }
+
+void Renderer::DrawSprite(const SpriteRenderer& sr) {
+    if (!sr.sprite) return;
+    const Node& node = sr.GetNode();
+    Color colour = sr.color;
+    colour.a *= node.EffectiveAlpha();
+    if (colour.a <= 0) return;
+    Vec2 corners[4];
+    if (!WorldCorners(node, *sr.sprite, sr.flipX, corners)) return;
+    if (OffCanvas(corners)) {
+        ++stats_.culled;
+        return;
+    }
+    if (sr.maskInteraction == MaskInteraction::None || !stencil_) {
+        if (sr.maskInteraction != MaskInteraction::None && !warnedStencil_) {
+            Log::Warn(kTag, "no stencil buffer: sprite masks are ignored");
+            warnedStencil_ = true;
+        }
+        batch_.SetStencil(StencilTest::Off, 0);
+    } else {
+        uint8_t bits = MaskBits(node.sortingLayer, node.sortingOrder);
+        bool inside = sr.maskInteraction == MaskInteraction::VisibleInside;
+        if (bits == 0) {
+            if (inside) return;  // inside no mask: nothing shows
+            batch_.SetStencil(StencilTest::Off, 0);
+        } else {
+            batch_.SetStencil(inside ? StencilTest::Inside : StencilTest::Outside, bits);
+        }
+    }
+    const Texture* tex = textures_.Get(sr.sprite->GetPicture());
+    if (!tex) return;
+    float uv[4];
+    SpriteUv(*sr.sprite, *tex, uv);
+    batch_.SetClip(std::nullopt);
+    batch_.SetTexture(tex->Name());
+    batch_.Quad(corners, uv[0], uv[1], uv[2], uv[3], SpriteBatch::Pack(colour));
+    ++stats_.sprites;
+}
+
+void Renderer::DrawImage(const UIImage& image) {
+    const Node& node = image.GetNode();
+    Color colour = image.color;
+    colour.a *= node.EffectiveAlpha();
+    if (colour.a <= 0) return;
+    Rect r = node.ScreenRect();
+    if (!(std::abs(r.w) > 0.01f && std::abs(r.h) > 0.01f)) return;
+    float fill = std::clamp(image.fillAmount, 0.f, 1.f);
+    if (image.fillMethod != ImageFill::None && fill <= 0) return;
+
+    unsigned texture = batch_.WhiteTexture();
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (image.sprite) {
+        const Texture* tex = textures_.Get(image.sprite->GetPicture());
+        if (!tex) return;
+        texture = tex->Name();
+        float uv[4];
+        SpriteUv(*image.sprite, *tex, uv);
+        u0 = uv[0], v0 = uv[1], u1 = uv[2], v1 = uv[3];
+        if (image.preserveAspect) {
+            Rect px = image.sprite->PixelRect();
+            if (px.w > 0 && px.h > 0) {
+                float s = std::min(r.w / px.w, r.h / px.h);
+                float w = px.w * s, h = px.h * s;
+                r = {r.x + (r.w - w) / 2, r.y + (r.h - h) / 2, w, h};
+            }
+        }
+    }
+    Turn turn = UiTurn(node, node.ScreenRect());
+    uint32_t rgba = SpriteBatch::Pack(colour);
+    batch_.SetClip(UiClip(node));
+    batch_.SetTexture(texture);
+    ++stats_.images;
+
+    if (image.fillMethod == ImageFill::Horizontal && fill < 1) {
+        r.w *= fill;
+        u1 = u0 + (u1 - u0) * fill;
+    } else if (image.fillMethod == ImageFill::Vertical && fill < 1) {
+        float h = r.h * fill;
+        r.y += r.h - h;
+        r.h = h;
+        v0 = v1 - (v1 - v0) * fill;
+    } else if (image.fillMethod == ImageFill::Radial && fill < 1) {
+        // A fan from the centre, clockwise from twelve o'clock, through the rectangle's corners.
+        Vec2 centre = r.Centre();
+        float hw = r.w / 2, hh = r.h / 2;
+        auto boundary = [&](float angle) {  // angle clockwise from up, radians
+            float dx = std::sin(angle), dy = -std::cos(angle);
+            float t = std::min(std::abs(dx) > 1e-6f ? hw / std::abs(dx) : 1e9f, std::abs(dy) > 1e-6f ? hh / std::abs(dy) : 1e9f);
+            return Vec2{centre.x + dx * t, centre.y + dy * t};
+        };
+        auto vertex = [&](Vec2 p) {
+            float fu = (p.x - r.x) / r.w, fv = (p.y - r.y) / r.h;
+            Vec2 q = turn(p);
+            return BatchVertex{q.x, q.y, u0 + (u1 - u0) * fu, v0 + (v1 - v0) * fv, rgba};
+        };
+        float sweep = fill * 2 * kPi;
+        float cornerAngle = std::atan2(hw, hh);
+        float stops[6] = {0, cornerAngle, kPi - cornerAngle, kPi + cornerAngle, 2 * kPi - cornerAngle, sweep};
+        std::sort(stops, stops + 6);
+        BatchVertex c = vertex(centre);
+        float prev = 0;
+        for (float a : stops) {
+            float end = std::min(a, sweep);
+            if (end > prev) {
+                batch_.Triangle(c, vertex(boundary(prev)), vertex(boundary(end)));
+                prev = end;
+            }
+            if (prev >= sweep) break;
+        }
+        return;
+    }
+    Vec2 corners[4];
+    RectCorners(r, turn, corners);
+    batch_.Quad(corners, u0, v0, u1, v1, rgba);
+}
+
+void Renderer::DrawText(const UIText& text) {
+    if (text.text.empty() || !fonts_.Ready()) return;
+    const Node& node = text.GetNode();
+    Color colour = text.color;
+    colour.a *= node.EffectiveAlpha();
+    if (colour.a <= 0) return;
+    Rect r = node.ScreenRect();
+    Vec3 ws = node.WorldScale();
+    float sx = std::abs(ws.x), sy = std::abs(ws.y);
+    if (sx < 1e-4f || sy < 1e-4f) return;
+    // Laid out at the node's unscaled size, so a scale animation reuses one texture.
+    float scale = box_.scale;
+    int px = int(std::lround(text.fontSize * scale));
+    if (px < 1) return;
+    int wrap = text.wrap && r.w > 0 ? std::max(1, int(std::floor(r.w / sx * scale))) : 0;
+    const Texture* tex = texts_.Get(text.text, px, text.bold, wrap, text.align, frame_);
+    if (!tex) return;
+    float w = tex->Width() / scale * sx, h = tex->Height() / scale * sy;
+    float x = text.align == TextAlign::Left    ? r.x
+              : text.align == TextAlign::Right ? r.x + r.w - w
+                                               : r.x + (r.w - w) / 2;
+    float y = r.y + (r.h - h) / 2;
+    Vec2 corners[4];
+    RectCorners({x, y, w, h}, UiTurn(node, r), corners);
+    batch_.SetClip(UiClip(node));
+    batch_.SetTexture(tex->Name());
+    batch_.Quad(corners, 0, 0, 1, 1, SpriteBatch::Pack(colour));
+    ++stats_.texts;
+}
+
+void Renderer::DrawParticles(const ParticleEffect& effect) {
+    const auto& particles = effect.Particles();
+    if (particles.empty()) return;
+    const Node& node = effect.GetNode();
+    float alpha = node.EffectiveAlpha();
+    if (alpha <= 0) return;
+    const Texture* tex = &dot_;
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    float aspect = 1;  // width over height
+    if (effect.sprite) {
+        tex = textures_.Get(effect.sprite->GetPicture());
+        if (!tex) return;
+        float uv[4];
+        SpriteUv(*effect.sprite, *tex, uv);
+        u0 = uv[0], v0 = uv[1], u1 = uv[2], v1 = uv[3];
+        Rect px = effect.sprite->PixelRect();
+        if (px.h > 0) aspect = px.w / px.h;
+    }
+    batch_.SetClip(std::nullopt);
+    batch_.SetTexture(tex->Name());
+    for (const Particle& p : particles) {
+        float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.f, 1.f) : 1.f;
+        float size = p.size * Lerp(1.f, effect.endSizeFactor, t) * view_.ppu;
+        if (!(size > 0.05f)) continue;
+        Color colour = Mix(effect.startColor, effect.endColor, t);
+        colour.a *= alpha;
+        if (colour.a <= 0) continue;
+        Vec2 centre = view_.ToDesign(p.position.x, p.position.y);
+        float hw = aspect >= 1 ? size / 2 : size * aspect / 2;
+        float hh = aspect >= 1 ? size / aspect / 2 : size / 2;
+        Turn turn(centre, effect.sprite ? p.rotation : 0.f);
+        Vec2 corners[4];
+        RectCorners({centre.x - hw, centre.y - hh, 2 * hw, 2 * hh}, turn, corners);
+        if (OffCanvas(corners)) continue;
+        batch_.Quad(corners, u0, v0, u1, v1, SpriteBatch::Pack(colour));
+        ++stats_.particles;
+    }
+}
+
+}  // namespace vestara

@@ -1,0 +1,104 @@
+// The frame renderer: walks the runtime's draw list (already in order, back to front) and draws
+// world sprites through the camera at 100 px per unit, UI images and texts in design-canvas
+// units (clipped to the scrolling viewports they sit in), particles as sprites or soft dots, and
+// sprite masks as stencil bits that renderers
+// marked visible inside (or outside) test against. Knows nothing of windows.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "front/Fonts.h"
+#include "front/Letterbox.h"
+#include "front/SpriteBatch.h"
+#include "front/TextCache.h"
+#include "front/TextureCache.h"
+
+namespace vestara {
+
+class Node;
+class ParticleEffect;
+class Runtime;
+class Sprite;
+class SpriteMask;
+class SpriteRenderer;
+class UIImage;
+class UIText;
+
+struct RenderStats {
+    int sprites = 0, images = 0, texts = 0, particles = 0, masks = 0, culled = 0;
+    BatchStats batch;
+    size_t textures = 0, textTextures = 0;
+};
+
+// Black bars over the framebuffer's top and bottom (a simulated notch and home indicator).
+struct ScreenInsets {
+    int top = 0, bottom = 0;  // framebuffer pixels
+};
+
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Needs a current GL context. Without a stencil buffer masks are ignored (logged once). Fonts
+    // come from fontFolders first, then the system.
+    bool Init(bool coreContext, bool hasStencil, const std::vector<std::filesystem::path>& fontFolders = {});
+    // Draws the runtime's current frame into the bound framebuffer of the given size, the design
+    // canvas inside box.
+    void Render(Runtime& runtime, const Letterbox& box, int framebufferWidth, int framebufferHeight,
+                ScreenInsets insets = {});
+    // The canvas part of the framebuffer, top row first, opaque.
+    Image ReadBack(const Letterbox& box, int framebufferHeight) const;
+
+    const RenderStats& Stats() const { return stats_; }
+    bool StencilAvailable() const { return stencil_; }
+    Color clearColour = Color::Black();
+
+private:
+    struct WorldView {
+        float cx = 0, cy = 0, ppu = 100;
+        Vec2 ToDesign(float x, float y) const;
+    };
+    struct MaskSlot {
+        const SpriteMask* mask;
+        uint8_t bit;
+    };
+
+    void DrawSprite(const SpriteRenderer& renderer);
+    void DrawImage(const UIImage& image);
+    void DrawText(const UIText& text);
+    void DrawParticles(const ParticleEffect& effect);
+    // Stencil bits for the masks that cover (layer, order), writing any not yet in the stencil.
+    uint8_t MaskBits(int layer, int order);
+    // The clip rectangle of a UI node: the intersection of the viewports (scroll views, lists,
+    // carousels) above it; none when it is in no viewport.
+    std::optional<Rect> UiClip(const Node& node);
+    std::optional<Rect> ViewportChain(const Node* node);
+    bool WorldCorners(const Node& node, const Sprite& sprite, bool flipX, Vec2 (&out)[4]) const;
+    static void SpriteUv(const Sprite& sprite, const Texture& texture, float (&uv)[4]);
+
+    SpriteBatch batch_;
+    Fonts fonts_;
+    TextureCache textures_;
+    TextCache texts_{fonts_};
+    Texture dot_;
+    WorldView view_;
+    Letterbox box_;
+    std::vector<MaskSlot> masks_;
+    std::vector<size_t> cover_;
+    std::unordered_map<const Node*, std::optional<Rect>> clips_;  // this frame's viewport chains
+    uint8_t usedBits_ = 0;
+    uint64_t frame_ = 0;
+    RenderStats stats_;
+    bool stencil_ = true;
+    bool warnedStencil_ = false;
+};
+
+}  // namespace vestara

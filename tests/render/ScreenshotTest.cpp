@@ -1,0 +1,36 @@
+// Screenshots: the frame last drawn, written as a PNG of the design canvas.
+#include <filesystem>
+#include <fstream>
+
+#include "io/ImageCodec.h"
+#include "render/RenderTestSupport.h"
+
+namespace vestara::testing {
+namespace {
+
+class ScreenshotTest : public RenderTest {};
+
+TEST_F(ScreenshotTest, WritesThePngOfTheFrameLastDrawn) {
+    auto dir = std::filesystem::temp_directory_path() / ("vestara-shot-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    UiNode("panel", {0, 0, 375, 1334})->Add<UIImage>()->color = {0, 0, 1, 1};
+    Front().Draw(runtime);
+    std::string error;
+    auto file = (dir / "frame.png").string();
+    ASSERT_TRUE(Front().Screenshot(file, error)) << error;
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    auto image = ImageCodec::Decode(bytes);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 750);
+    EXPECT_EQ(image->height, 1334);
+    EXPECT_TRUE(Near(PixelAt(*image, 100, 600), kBlue));
+    EXPECT_TRUE(Near(PixelAt(*image, 600, 600), kBlack));
+
+    EXPECT_FALSE(Front().Screenshot((dir / "frame.png" / "x.png").string(), error));  // under a file
+    EXPECT_FALSE(error.empty());
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace vestara::testing
