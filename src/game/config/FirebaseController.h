@@ -123,15 +123,31 @@ public:
     void Destroyed() override;
 
 private:
-    Routine FetchRace();
+    Routine FetchTimer();
     void OnFetchDone();
     void OnTimeout();
-    void ApplyAndFinish();
     void RunClosingSteps();
-    std::string BuiltInText(std::string_view name) const;
+    void OnSceneChanged(const std::string& scene);
+    const std::string& BuiltInText(std::string_view key) const;
+
+    // Parsing of one value into its field; each returns false (field untouched, logged) when the
+    // text does not parse.
+    bool ReadInt(const char* key, int32_t& field);
+    bool ReadFloat(const char* key, float& field);
+    void ReadNumber(const char* key, double& field);
+    void ReadText(const char* key, std::string& field);
+    void ApplyGroupLevelTopic(std::string_view text, std::string_view source);
+    void ApplyGroupLevelTask(std::string_view text, std::string_view source);
+    void ApplyGroupTypeLevel(std::string_view text, std::string_view source);
+    void ApplyChangeLog(std::string_view text, std::string_view source, bool refuseDuplicates);
+    void ApplyEventMode(std::string_view text, std::string_view source);
+    void ApplyModels(std::string_view text, std::string_view source);
+    // Keeps the events offered in `country` (or everywhere) in both lists.
+    void FilterEventsByCountry();
 
     Services services_;
     const Settings* settings_ = nullptr;
+    std::map<std::string, std::string, std::less<>> builtIn_;  // built-in catalogue texts by key
     bool defaultsLoaded_ = false;
     bool initStarted_ = false;
     bool raceDecided_ = false;   // the first of fetch and timer has won; the other is ignored

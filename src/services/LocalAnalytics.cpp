@@ -1,0 +1,130 @@
+#include "services/LocalAnalytics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/Runtime.h"
+#include "engine/core/Log.h"
+#include "io/Http.h"
+
+namespace vestara {
+
+namespace {
+constexpr const char* kTag = "analytics";
+constexpr size_t kMaxSinceDrain = 10000;
+}  // namespace
+
+LocalAnalytics::LocalAnalytics(Runtime& runtime, Http* http, LocalAnalyticsOptions options)
+    : runtime_(runtime), http_(http), options_(std::move(options)) {
+    if (options_.batchSize == 0) options_.batchSize = 1;
+    log_ = AnalyticsLog::Open(options_.logPath, options_.maxRows);
+    lastUpload_ = runtime_.GetClock().SteadySeconds();
+    runtime_.AddPoller([token = lifetime_.Token(), this] {
+        if (!token.expired()) Poll();
+    });
+}
+
+LocalAnalytics::~LocalAnalytics() {
+    if (http_ && uploadId_) http_->Cancel(uploadId_);
+}
+
+void LocalAnalytics::Record(const std::string& kind, const std::string& name, std::vector<AnalyticsParam> params) {
+    AnalyticsRecord record;
+    record.kind = kind;
+    record.name = name;
+    record.params = std::move(params);
+    record.userId = userId_;
+    record.time = runtime_.GetClock().DeviceUtcSeconds();
+    log_->Append(record);
+    if (kind == "event") {
+        if (sinceDrain_.size() >= kMaxSinceDrain) sinceDrain_.erase(sinceDrain_.begin());
+        sinceDrain_.push_back(std::move(record));
+    }
+}
+
+void LocalAnalytics::LogEvent(const std::string& name, const std::vector<AnalyticsParam>& params) {
+    Record("event", name, params);
+}
+
+void LocalAnalytics::LogEvent(const std::string& name) { Record("event", name, {}); }
+
+void LocalAnalytics::SetUserId(const std::string& id) { userId_ = id; }
+
+void LocalAnalytics::SetUserProperty(const std::string& name, const std::string& value) {
+    Record("user_property", name, {{"value", value}});
+}
+
+void LocalAnalytics::SetUploadAllowed(bool allowed) {
+    if (allowed != uploadAllowed_) Log::Info(kTag, allowed ? "uploads allowed" : "uploads off: events stay on the device");
+    uploadAllowed_ = allowed;
+    if (!allowed && http_ && uploadId_) {
+        http_->Cancel(uploadId_);
+        uploadId_ = 0;
+    }
+}
+
+void LocalAnalytics::DrainSinceLast(nlohmann::json& out) {
+    if (!out.is_array()) out = nlohmann::json::array();
+    for (const auto& record : sinceDrain_) {
+        nlohmann::json params = nlohmann::json::object();
+        for (const auto& p : record.params) {
+            if (const auto* s = std::get_if<std::string>(&p.value)) {
+                params[p.name] = *s;
+            } else if (const auto* i = std::get_if<int64_t>(&p.value)) {
+                params[p.name] = *i;
+            } else {
+                double d = std::get<double>(p.value);
+                params[p.name] = std::isfinite(d) ? nlohmann::json(d) : nlohmann::json(nullptr);
+            }
+        }
+        out.push_back({{"name", record.name}, {"params", std::move(params)}});
+    }
+    sinceDrain_.clear();
+}
+
+void LocalAnalytics::Poll() {
+    if (!uploadAllowed_ || options_.collectUrl.empty() || !http_ || uploadId_) return;
+    if (log_->Count() == 0) return;
+    double now = runtime_.GetClock().SteadySeconds();
+    if (now < nextAttempt_) return;
+    bool fullBatch = log_->Count() >= options_.batchSize;
+    if (!fullBatch && retryDelay_ == 0 && now - lastUpload_ < options_.flushIntervalSeconds) return;
+    StartUpload();
+}
+
+void LocalAnalytics::StartUpload() {
+    auto batch = log_->Oldest(options_.batchSize);
+    if (batch.empty()) return;
+    std::string body = "{\"events\":[";
+    for (size_t i = 0; i < batch.size(); ++i) {
+        if (i) body += ',';
+        body += AnalyticsLog::ToJsonText(batch[i]);
+    }
+    body += "]}";
+    int64_t lastId = batch.back().id;
+    size_t count = batch.size();
+    lastUpload_ = runtime_.GetClock().SteadySeconds();
+    uploadId_ = http_->Post(options_.collectUrl, std::move(body), "application/json", lifetime_.Token(),
+                            [this, lastId, count](const HttpResponse& r) {
+                                uploadId_ = 0;
+                                double now = runtime_.GetClock().SteadySeconds();
+                                if (r.Succeeded()) {
+                                    log_->DeleteUpTo(lastId);
+                                    retryDelay_ = 0;
+                                    nextAttempt_ = now;
+                                    Log::Debug(kTag, "uploaded ", count, " events");
+                                    return;
+                                }
+                                retryDelay_ = retryDelay_ == 0
+                                                  ? options_.firstRetrySeconds
+                                                  : std::min(options_.maxRetrySeconds, retryDelay_ * 2);
+                                nextAttempt_ = now + retryDelay_;
+                                Log::Warn(kTag, "upload of ", count, " events failed (",
+                                          r.ok ? "status " + std::to_string(r.status) : r.error, "); retrying in ",
+                                          retryDelay_, " s");
+                            });
+}
+
+}  // namespace vestara
