@@ -21,6 +21,10 @@
 #include "io/Http.h"
 #include "io/Prefs.h"
 #include "io/Settings.h"
+#include "services/LocalAnalytics.h"
+#include "services/LocalConsent.h"
+#include "services/LocalRemoteConfig.h"
+#include "services/LocalSocial.h"
 
 namespace vestara {
 
@@ -104,6 +108,7 @@ bool App::Start(std::string& error) {
     sprites_ = std::make_unique<SpriteLibrary>(assets_.get());
     runtime_->sprites = sprites_.get();
     prefabs_ = std::make_unique<Prefabs>(*runtime_, assets_.get(), sprites_.get());
+    StartServices();
 
     RegisterScenes();
     if (!runtime_->GetScenes().Load(0)) {
@@ -113,6 +118,21 @@ bool App::Start(std::string& error) {
     // The first frame switches to scene 0, so the game is on screen when Start returns.
     Frame();
     return true;
+}
+
+fs::path App::AnalyticsLogPath(const fs::path& dataDir) { return dataDir / "analytics.db"; }
+
+void App::StartServices() {
+    remoteConfig_ = std::make_unique<LocalRemoteConfig>(*runtime_, http_.get(), settings_->Get("remote_config_url"),
+                                                        dataDir_ / "remote_config.json");
+    LocalAnalyticsOptions analyticsOptions;
+    analyticsOptions.logPath = AnalyticsLogPath(dataDir_).string();
+    analyticsOptions.collectUrl = settings_->Get("analytics_url");
+    analytics_ = std::make_unique<LocalAnalytics>(*runtime_, http_.get(), analyticsOptions);
+    consent_ = std::make_unique<LocalConsent>(*runtime_, prefs_.get(), prefabs_.get(), analytics_.get());
+    social_ = std::make_unique<LocalSocial>(*runtime_);
+    services_ = {remoteConfig_.get(), analytics_.get(), consent_.get(), social_.get()};
+    drainEvents = [analytics = analytics_.get()](nlohmann::json& events) { analytics->DrainSinceLast(events); };
 }
 
 void App::RegisterScenes() { RegisterGameScenes(*this); }

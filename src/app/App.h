@@ -13,6 +13,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "app/CommandLine.h"
+#include "services/Services.h"
 
 namespace vestara {
 
@@ -20,6 +21,10 @@ class Assets;
 class Device;
 class Files;
 class Http;
+class LocalAnalytics;
+class LocalConsent;
+class LocalRemoteConfig;
+class LocalSocial;
 class Prefabs;
 class Prefs;
 class Presenter;
@@ -71,8 +76,14 @@ public:
     RecordingAudio& GetAudio() { return *audio_; }
     SpriteLibrary& GetSprites() { return *sprites_; }
     Prefabs& GetPrefabs() { return *prefabs_; }
+    // The outside services of this run (local implementations), for the controllers that own them.
+    Services& GetServices() { return services_; }
+
+    // The local analytics event log in a data folder.
+    static std::filesystem::path AnalyticsLogPath(const std::filesystem::path& dataDir);
 
 private:
+    void StartServices();
     void RegisterScenes();
 
     Options options_;
@@ -88,6 +99,12 @@ private:
     std::unique_ptr<Device> device_;
     std::unique_ptr<SpriteLibrary> sprites_;
     std::unique_ptr<Prefabs> prefabs_;  // made after the runtime, destroyed after it (clips stay shared)
+    // Made after the runtime, destroyed after it (nodes may still hold them while they go).
+    std::unique_ptr<LocalRemoteConfig> remoteConfig_;
+    std::unique_ptr<LocalAnalytics> analytics_;
+    std::unique_ptr<LocalConsent> consent_;
+    std::unique_ptr<LocalSocial> social_;
+    Services services_;
     std::unique_ptr<Runtime> runtime_;
 };
 

@@ -74,6 +74,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             flagOk = flag(o.offscreen);
         } else if (name == "--drive") {
             flagOk = flag(o.drive);
+        } else if (name == "--analytics-dump") {
+            flagOk = flag(o.analyticsDump);
         } else {
             isFlag = false;
         }
@@ -160,6 +162,7 @@ std::string CommandLine::Usage() {
            "  --tz-offset SECONDS     local time minus UTC (default: the system's)\n"
            "  --fps N                 headless frame rate (default 60)\n"
            "  --log-level LEVEL       debug, info, warn, error or off (default info); logs go to stderr\n"
+           "  --analytics-dump        print the local analytics log (one JSON object a line) and exit\n"
            "  --help                  this text\n"
            "  --version               the game's version\n"
            "\n"

@@ -16,6 +16,7 @@ struct Options {
     bool headless = false;
     bool offscreen = false;
     bool drive = false;
+    bool analyticsDump = false;  // print the local analytics log as JSON lines and exit
     // Kept for the front end.
     std::optional<int> windowWidth, windowHeight;
     std::optional<int> safeAreaTop, safeAreaBottom;

@@ -5,6 +5,8 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "io/Files.h"
+#include "services/AnalyticsLog.h"
 
 #ifdef VESTARA_HAS_FRONT
 #include <memory>
@@ -48,6 +50,16 @@ int main(int argc, char** argv) {
             break;
     }
     const vestara::Options& options = parsed.options;
+    if (options.analyticsDump) {
+        // Reads the log of the data folder as it is; nothing else of the game starts.
+        auto dataDir = vestara::Files::DefaultDataDir(std::filesystem::path(options.dataDir));
+        std::string error;
+        if (!vestara::AnalyticsLog::Dump(App::AnalyticsLogPath(dataDir).string(), std::cout, error)) {
+            std::cerr << "vestara: " << error << '\n';
+            return 1;
+        }
+        return 0;
+    }
 #ifdef VESTARA_HAS_FRONT
     // Declared before the run so that they outlive it (its runtime plays sound through the front end).
     std::unique_ptr<vestara::FrontEnd> front;

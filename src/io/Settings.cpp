@@ -112,6 +112,9 @@ void Settings::ApplyServerOverride(const std::string& baseUrl) {
     Set("server_resource_url", base + "cdn/");
     Set("time_api_url", base + "api/ip");
     Set("time_api_url_backup", base + "backup/api/ip");
+    // The time endpoints the remote configuration defaults to.
+    Set("remote_time_api_url", base + "api/ip");
+    Set("remote_time_api_url_backup", base + "backup/api/ip");
     Set("remote_config_url", base + "config");
     Set("analytics_url", base + "collect");
     Log::Info(kTag, "every endpoint now points at ", base);

@@ -131,6 +131,8 @@ TEST(Settings, ServerOverridePointsEveryEndpointAtOneBackend) {
         EXPECT_EQ(s.Get("server_resource_url"), "http://127.0.0.1:8080/cdn/");
         EXPECT_EQ(s.Get("time_api_url"), "http://127.0.0.1:8080/api/ip");
         EXPECT_EQ(s.Get("time_api_url_backup"), "http://127.0.0.1:8080/backup/api/ip");
+        EXPECT_EQ(s.Get("remote_time_api_url"), "http://127.0.0.1:8080/api/ip");
+        EXPECT_EQ(s.Get("remote_time_api_url_backup"), "http://127.0.0.1:8080/backup/api/ip");
         EXPECT_EQ(s.Get("remote_config_url"), "http://127.0.0.1:8080/config");
         EXPECT_EQ(s.Get("analytics_url"), "http://127.0.0.1:8080/collect");
         EXPECT_EQ(s.Get("app_key"), "k");
