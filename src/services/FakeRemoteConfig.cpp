@@ -43,6 +43,7 @@ void FakeRemoteConfig::Activate(std::function<void(bool changed)> done) {
     bool changed = haveFetched_ && fetched_ != active;
     if (haveFetched_) active = fetched_;
     haveFetched_ = false;
+    if (activationNeverAnswers) return;
     later_.After(0, [done = std::move(done), changed] {
         if (done) done(changed);
     });

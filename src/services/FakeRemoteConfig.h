@@ -26,6 +26,7 @@ public:
     DependencyStatus dependencies = DependencyStatus::Available;
     Answer fetchAnswer = Answer::Succeed;
     double fetchDelaySeconds = 0;
+    bool activationNeverAnswers = false;  // Activate takes the values but never calls back
 
     // Recorded: every call by name, in order, and the registered defaults.
     std::vector<std::string> calls;

@@ -84,11 +84,15 @@ FirebaseController::FirebaseController(const Services& services, const Settings&
     keepRoutinesWhenHidden = true;
 }
 
+// The local defaults are read as soon as the object exists, so whatever starts next (the server
+// time, the boot sequence) already sees them.
 void FirebaseController::Created() {
     if (!ClaimInstance(this)) {
         Log::Warn(kTag, "a second FirebaseController was made; it removes itself");
         GetRuntime().Destroy(&GetNode());
+        return;
     }
+    GetDefault();
 }
 
 void FirebaseController::Start() {
@@ -246,7 +250,13 @@ void FirebaseController::OnFetchDone() {
 }
 
 void FirebaseController::OnTimeout() {
-    if (raceDecided_) return;
+    if (valuesRead_) return;
+    if (raceDecided_) {
+        // The fetch won but its activation never answered: the values are read all the same.
+        Log::Warn(kTag, "activation did not complete within ", kFetchTimeoutSeconds, " s; reading the values now");
+        GetValue();
+        return;
+    }
     raceDecided_ = true;
     Log::Warn(kTag, "no answer within ", kFetchTimeoutSeconds, " s; using the values active from earlier runs");
     GetValue();
@@ -289,8 +299,12 @@ void FirebaseController::ReadText(const char* key, std::string& field) { field =
 // are still read, and the closing steps always run.
 void FirebaseController::GetValue() {
     if (valuesRead_) return;
-    valuesRead_ = true;
     RemoteConfigService* rc = services_.remoteConfig;
+    if (!rc) {
+        Log::Error(kTag, "no remote-configuration service to read values from");
+        return;
+    }
+    valuesRead_ = true;
     auto text = [rc](const char* key) { return rc->GetString(key); };
 
     ReadInt("level_win", level_win);

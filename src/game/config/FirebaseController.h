@@ -19,6 +19,7 @@
 #include "game/config/DailyRecords.h"
 #include "game/config/EventRecords.h"
 #include "game/config/ShopRecords.h"
+#include "game/content/TopicRecords.h"
 #include "services/RemoteConfigService.h"
 #include "services/Services.h"
 
@@ -85,6 +86,10 @@ public:
     // The model catalogue (local only): sorted by sort_order, and by id.
     ModelData modelData;
     std::map<int32_t, Model> modelsDic;
+
+    // ---- Content loader addition: the loaded topic list (topics.json), filled by
+    // LoadDataController's start-up load; topic choice reads it here.
+    TopicData topicData;
 
     // ---- Other state.
     bool isInitialize = false;     // GetValue() has completed

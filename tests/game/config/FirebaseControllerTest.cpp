@@ -274,6 +274,16 @@ TEST_F(FirebaseControllerTest, AFetchSlowerThanTheTimerIsIgnored) {
     EXPECT_EQ(applied, 1);
 }
 
+TEST_F(FirebaseControllerTest, AnActivationThatNeverAnswersStillEndsInTheValuesAtTheTimeOut) {
+    remote.published["level_win"] = "8";
+    remote.activationNeverAnswers = true;
+    FirebaseController& fc = Boot();
+    EXPECT_FALSE(fc.isInitialize);
+    runtime.RunFor(30, kFrame);
+    EXPECT_TRUE(fc.isInitialize);
+    EXPECT_EQ(fc.level_win, 8);
+}
+
 TEST_F(FirebaseControllerTest, AFailedFetchUsesTheValuesActiveFromEarlierRuns) {
     remote.fetchAnswer = FakeRemoteConfig::Answer::Fail;
     remote.active["level_win"] = "6";
