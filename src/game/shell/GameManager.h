@@ -1,0 +1,93 @@
+// The player profile: balances (cash, gems, trophies), name, avatar and the current match's
+// labels. One object from the first opening of the main menu until the app ends, kept across
+// scene changes; a later copy removes itself. Every change goes through a setter, which shows the
+// value on the displays that exist now (screens connect to the display signals and disconnect
+// when they go), writes it to the preference store and mirrors it as an analytics user property.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Component.h"
+#include "engine/Sprite.h"
+#include "engine/core/Signal.h"
+#include "game/analytics/TrackingParameter.h"
+#include "game/config/ContentRecords.h"
+#include "game/config/RoadMapRecords.h"
+
+namespace vestara {
+
+enum class StateGame { MainMenu = 0, PlayGame = 1 };
+
+class GameManager : public Behaviour, public Singleton<GameManager> {
+public:
+    static constexpr const char* avatarIDKey = "AVATAR_ID";
+    static constexpr const char* SAVE_COLLECTED_REWARD = "SAVE_COLLECTED_REWARD";
+    static constexpr const char* kUnloadedName = "YOU";
+    // defaultName is "Player" + a number in [kNameNumberMin, kNameNumberMax).
+    static constexpr int kNameNumberMin = 100000;
+    static constexpr int kNameNumberMax = 999999;
+
+    std::string defaultName;
+    std::string playerName = kUnloadedName;
+    SpritePtr playerAvatar;
+    std::string competitorName;
+    SpritePtr competitorAvatar;
+    SpritePtr dressSetDefault, topDefault, bottomDefault;
+    SpritePtr softCurrencySprite, hardCurrencySprite;
+    std::vector<SpritePtr> softShopSprite, hardShopSprite;
+    std::optional<RoadMapPrizeData> roadMapData;  // absent when the remote text does not parse
+    std::vector<int32_t> levelUnlock;
+    std::vector<SpritePtr> sampleAvatars;  // an avatar id indexes this list
+    std::vector<int32_t> saveCollectedReward;
+    LevelTask levelTask;
+    int32_t softCurrency = 0;
+    int32_t trophies = 0;
+    int32_t hardCurrency = 0;
+    std::string currentTopic;
+    std::string currentItemID;
+    StateGame stateGame = StateGame::MainMenu;
+    std::vector<TrackingParameter> itemsSubmitted;
+
+    // ---- Balances and avatar: read, or replace with the change propagation.
+    int32_t softCurrencyChanged() const { return softCurrency; }
+    void softCurrencyChanged(int32_t value);
+    int32_t hardCurrencyChanged() const { return hardCurrency; }
+    void hardCurrencyChanged(int32_t value);
+    int32_t trophiesChanged() const { return trophies; }
+    void trophiesChanged(int32_t value);
+    const SpritePtr& playerAvatarChange() const { return playerAvatar; }
+    void playerAvatarChange(SpritePtr avatar);
+
+    // ---- Displays. A screen connects its texts and images here for as long as it exists; a
+    // connected display is given the current value when the value changes (and by GetValue).
+    Signal<int32_t> softCurrencyDisplays;
+    Signal<int32_t> hardCurrencyDisplays;
+    Signal<int32_t> trophiesDisplays;
+    Signal<const SpritePtr&> playerAvatarDisplays;
+    Signal<const std::string&> playerNameDisplays;
+    // At start, when the first-match tutorial is finished: the main menu's version check opens
+    // (connect before the profile starts).
+    Signal<> openVersionCheck;
+
+    // Reloads name and balances from the preference store and shows them.
+    void GetValue();
+    void SaveCollectedReward(int32_t level);
+    bool FindCollectedReward(int32_t level) const;
+    static std::vector<int32_t> ArrayToList(const std::vector<int32_t>& array);
+    // Height of the screen cut-out above the safe area, in design units (of 1334).
+    static float GetNotchHeight();
+    // User property "is_offline": 1 without network reachability, else 0.
+    static void SetUserPropertyOffline();
+
+    void Created() override;
+    void Start() override;
+
+private:
+    void ParseLevelUnlock(const std::string& text);
+};
+
+}  // namespace vestara
