@@ -1,19 +1,23 @@
 #include "app/GameScenes.h"
 
+#include <memory>
+
 #include "app/App.h"
-#include "app/DemoController.h"
-#include "engine/Node.h"
 #include "engine/Runtime.h"
+#include "game/shell/ShellScenes.h"
 
 namespace vestara {
 
 void RegisterGameScenes(App& app) {
     Scenes& scenes = app.GetRuntime().GetScenes();
-    // Until the real boot scene exists, the first scene is a small demo of the whole loop.
-    scenes.Register(0, "Boot", [&app](Node& root) { DemoController::Build(app, root); });
-    // Placeholders for the screens to come.
-    scenes.Register(1, "MainMenu", [](Node&) {});
-    scenes.Register(2, "GamePlay", [](Node&) {});
+    auto context = std::make_shared<ShellContext>();
+    context->services = app.GetServices();
+    context->settings = &app.GetSettings();
+    context->prefabs = &app.GetPrefabs();
+    context->sprites = &app.GetSprites();
+    scenes.Register(0, ShellScenes::kBoot, [context](Node& root) { ShellScenes::BuildBoot(root, *context); });
+    scenes.Register(1, ShellScenes::kMainMenu, [context](Node& root) { ShellScenes::BuildMainMenu(root, *context); });
+    scenes.Register(2, ShellScenes::kGamePlay, [context](Node& root) { ShellScenes::BuildGamePlay(root, *context); });
 }
 
 }  // namespace vestara

@@ -52,6 +52,8 @@ TEST(AppServices, EventsReachTheDriverAndTheKeptLog) {
         Services& s = app.GetServices();
         ASSERT_TRUE(s.remoteConfig && s.analytics && s.consent && s.social);
         EXPECT_TRUE(s.consent->FormRequired()) << "a fresh install has no decision";
+        nlohmann::json boot = nlohmann::json::array();
+        app.drainEvents(boot);  // what the boot scene logged on its first frame
         s.analytics->LogEvent("loading_start", {{"placement", std::string("app_open")}});
 
         nlohmann::json events = nlohmann::json::array();
@@ -67,8 +69,7 @@ TEST(AppServices, EventsReachTheDriverAndTheKeptLog) {
     std::ostringstream out;
     std::string error;
     ASSERT_TRUE(AnalyticsLog::Dump(App::AnalyticsLogPath(o.dataDir).string(), out, error)) << error;
-    auto line = nlohmann::json::parse(out.str());
-    EXPECT_EQ(line["name"], "loading_start");
+    EXPECT_NE(out.str().find(R"("name":"loading_start")"), std::string::npos) << out.str();
 
     auto parsed = CommandLine::Parse({"--analytics-dump", "--data-dir", o.dataDir});
     ASSERT_EQ(parsed.action, CommandLine::Action::Run);

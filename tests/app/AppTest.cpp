@@ -98,26 +98,22 @@ TEST(App, RefusesToStartWithoutAContentPack) {
     EXPECT_NE(error.find("content"), std::string::npos) << error;
 }
 
-TEST(App, DemoMovesTheBoxAfterTheTap) {
+TEST(App, BootsToTheMainMenuOnceConsentIsGiven) {
     TempDir dir;
     App app(TestOptions(dir));
     std::string error;
     ASSERT_TRUE(app.Start(error)) << error;
     Driver driver(app.GetRuntime(), app.FrameDt());
-    json before = Ask(driver, "node box");
-    ASSERT_EQ(before["ok"], true) << before.dump();
-    EXPECT_EQ(Ask(driver, "node title")["text"], "Vestara");
-    EXPECT_EQ(Ask(driver, "node Boot/demo/startBtn")["interactable"], true);
-
-    json tap = Ask(driver, "tap startBtn");
-    ASSERT_EQ(tap["ok"], true) << tap.dump();
-    // Nothing moves during the half-second wait.
-    Ask(driver, "step 0.4");
-    EXPECT_EQ(Ask(driver, "node box")["x"], before["x"]);
-    Ask(driver, "step 0.6");
-    json after = Ask(driver, "node box");
-    EXPECT_NEAR(after["x"].get<double>(), before["x"].get<double>() + 400, 0.01);  // from -200 to 200
-    EXPECT_EQ(Ask(driver, "node status")["text"], "moved");
+    EXPECT_EQ(Ask(driver, "node Boot/LoadingUI/ver")["text"], "Version: " + app.GetDevice().appVersion + "_");
+    // The first run asks for consent; the menu waits for it past the loading animation.
+    ASSERT_EQ(Ask(driver, "until consentAccept 2")["ok"], true);
+    Ask(driver, "step 3");
+    EXPECT_EQ(Ask(driver, "scene")["scene"], "Boot");
+    ASSERT_EQ(Ask(driver, "tap consentAccept")["ok"], true);
+    Ask(driver, "step 0.1");
+    EXPECT_EQ(Ask(driver, "scene")["scene"], "MainMenu");
+    EXPECT_EQ(Ask(driver, "node txtSoftCurrency")["text"], "1000");
+    EXPECT_EQ(Ask(driver, "node playerName")["text"], app.GetPrefs().GetString("PLAYER_NAME"));
 }
 
 class CountingPresenter : public Presenter {

@@ -106,6 +106,7 @@ bool WorldTime::Reachable() const { return GetRuntime().GetDevice().reachability
 // ---- The fetch.
 
 bool WorldTime::ParseTimeData(const std::string& body, TimeData& out, const std::string& source) {
+    if (body.empty()) return false;  // the caller says why
     nlohmann::json doc;
     if (!ParseJson(body, doc, source)) return false;  // logged
     if (!doc.is_object()) {
@@ -155,16 +156,19 @@ Routine WorldTime::FetchSequence() {
     }
     for (const std::string* url : {&primary, &backup}) {
         if (url->empty()) break;  // no backup: the fetch ends Failed
-        Async<std::string> body;
-        auto setBody = body.Setter();
-        uint64_t id = http->Get(*url, Token(), [setBody](const HttpResponse& response) {
-            // The status is not inspected: only whether the body parses.
-            setBody(response.body);
-        });
+        Async<HttpResponse> answer;
+        auto setAnswer = answer.Setter();
+        uint64_t id = http->Get(*url, Token(), [setAnswer](const HttpResponse& response) { setAnswer(response); });
         requests_.push_back(id);
-        std::string text = co_await body;
+        HttpResponse response = co_await answer;
         std::erase(requests_, id);
-        if (ApplyBody(text, *url)) co_return;
+        if (!response.ok) {
+            Log::Warn(kTag, *url, ": no answer (", response.error, ")");
+        } else if (response.body.empty()) {
+            Log::Warn(kTag, *url, ": empty answer (status ", response.status, ")");
+        }
+        // The status is not inspected: only whether the body parses.
+        if (ApplyBody(response.body, *url)) co_return;
     }
     Log::Warn(kTag, "no server time; the features that need it stay offline until the next try");
 }

@@ -59,7 +59,7 @@ public:
     void GetTime();
     // Stops every fetch in progress and starts a new one.
     void RestartTime();
-    // Parses a body as TimeData; false (logged) when it is empty, not JSON or has no whole unixtime.
+    // Parses a body as TimeData; false when it is empty, or (logged) not JSON or without a whole unixtime.
     static bool ParseTimeData(const std::string& body, TimeData& out, const std::string& source);
 
     void Created() override;

@@ -40,33 +40,6 @@ std::vector<std::string> GameArgs(const TempDir& data, std::vector<std::string> 
     return args;
 }
 
-TEST(E2e, PlaysTheDemo) {
-    TempDir data;
-    DriverProcess game(GameArgs(data));
-    ASSERT_TRUE(game.Started());
-    json scene = game.Ask("scene");
-    EXPECT_EQ(scene["scene"], "Boot") << scene.dump();
-    json before = game.Ask("node box");
-    ASSERT_EQ(before["ok"], true) << before.dump();
-    EXPECT_EQ(game.Ask("node title")["text"], "Vestara");
-
-    json tap = game.Ask("tap startBtn");
-    ASSERT_EQ(tap["ok"], true) << tap.dump();
-    json step = game.Ask("step 1");
-    EXPECT_EQ(step["ok"], true);
-    json after = game.Ask("node box");
-    EXPECT_GT(after["x"].get<double>(), before["x"].get<double>() + 100) << after.dump();
-    EXPECT_EQ(game.Ask("node status")["text"], "moved");
-
-    EXPECT_EQ(game.Ask("tap nowhere")["ok"], false);
-    EXPECT_EQ(game.Ask("fly away")["ok"], false);
-    EXPECT_EQ(game.Ask("clock")["utc"], 1700000001);
-
-    EXPECT_EQ(game.Ask("quit"), json({{"ok", true}}));
-    EXPECT_EQ(game.Wait(), 0);
-    EXPECT_EQ(game.RestOfStdout(), "");  // nothing but answers on stdout
-}
-
 TEST(E2e, PreferencesSurviveARestart) {
     TempDir data;
     {
