@@ -1,0 +1,80 @@
+// What the player's model wears during a match. This part holds the rig side: the player's slots
+// by category index, the body, the shoe and hat masks, the drawing order of every slot and mask
+// (for dressing and for the result view), the dress-versus-top-and-bottom rule, placing a slot
+// with the dressing sparkle, and the one way to replace a slot's picture.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string_view>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Component.h"
+#include "engine/Sprite.h"
+#include "engine/core/Math.h"
+#include "game/content/ItemRecords.h"
+
+namespace vestara {
+
+class ModelRig;
+class SpriteMask;
+class SpriteRenderer;
+class UIImage;
+
+class ItemController : public Behaviour, public Singleton<ItemController> {
+public:
+    static constexpr const char* kPlayerLayer = "DressUp";
+    static constexpr const char* kCompetitorLayer = "Bot Competitor";
+    static constexpr int32_t kSkinType = 41;
+    static constexpr int32_t kDefaultSkinItem = 5;
+
+    std::map<int32_t, std::vector<Item>> itemData;  // the match's item lists by type id
+    std::map<int32_t, int32_t> idItemSelected;      // type id -> worn item id (0 = none)
+    int typeIndex = 0;                              // the current category index
+    int32_t typeID = 0;                             // its type id
+    SpriteRenderer* spriteRenderer = nullptr;       // the current category's slot
+    std::vector<SpriteRenderer*> typeSprite;        // the player's slots by category index
+    SpriteRenderer* modelSprite = nullptr;          // the body
+    SpriteMask* hatMask = nullptr;
+    SpriteMask* shoesMask = nullptr;
+    bool isBottomOrDressHasMask = false;
+    int currentID = 0;
+    int curItemIndex = -1;
+    bool isLoadDone = true;
+    bool isFirstType = true;
+    bool isFirstMakeup = false;
+
+    // The player's model (set by the scene builder).
+    ModelRig* rig = nullptr;
+
+    // Design coordinates of the current category to a slot position.
+    Vec3 RenderPosition(float x, float y) const;
+    // The drawing order of every slot and mask of both models (at match start); builds the
+    // accessory sub-slots and hides the top and bottom slots.
+    void SetOrderLayerItem();
+    // Moves the player's slots and masks to another sorting layer (the result view).
+    void SetOrderLayerResultScene(std::string_view layerName);
+    // Orders the shoe mask under the garment that is shown (at submit).
+    void SetShoesMask();
+    // A dress excludes top and bottom, and the other way round.
+    void HideShowDressSet();
+    // Places a slot; unless the current category is make-up, plays the dressing sparkle there.
+    void ChangePosition(SpriteRenderer& renderer, float x, float y, float z);
+    // The one way to replace a slot, mask or thumbnail picture (see SlotPictures).
+    static void ReplaceSprite(SpriteRenderer& renderer, SpritePtr sprite);
+    static void ReplaceSprite(SpriteMask& mask, SpritePtr sprite);
+    static void ReplaceSprite(UIImage& image, SpritePtr sprite);
+
+    // Binds the player's rig.
+    void Bind(ModelRig& playerRig);
+
+    void Created() override;
+    void Start() override;
+
+private:
+    bool IsMakeUp(int index) const;
+    void ReturnToDefault(int index);
+};
+
+}  // namespace vestara

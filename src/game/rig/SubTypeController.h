@@ -1,0 +1,33 @@
+// The accessory slot's holder of sub-slots: one per accessory sub-category of the match
+// catalogue, so several accessories can be worn at once.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/Component.h"
+
+namespace vestara {
+
+class SubTypeItem;
+
+class SubTypeController : public Component {
+public:
+    static constexpr const char* kPlayerLayer = "DressUp";
+    static constexpr const char* kCompetitorLayer = "Bot Competitor";
+
+    std::vector<SubTypeItem*> subTypeItems;
+
+    // Builds a sub-slot for each catalogue category whose parent is id, in catalogue order, on
+    // the player's layer (modelType 0) or the competitor's (1). Replaces any built before.
+    void Init(int32_t id, int modelType);
+    // Every sub-slot and its back layer move to layerName.
+    void ChangeOrderLayer(std::string_view layerName);
+    // Fades every sub-slot picture to fully opaque over 0.8 s.
+    void ShowSubTypeItem();
+    // The sub-slot of a sub-category type id, or null.
+    SubTypeItem* Find(int32_t typeId) const;
+};
+
+}  // namespace vestara
