@@ -130,7 +130,7 @@ std::unique_ptr<FrontEnd> FrontEnd::Open(const FrontOptions& options, std::strin
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     flags |= options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
     bool core = false;
-    for (bool tryCore : {false, true}) {
+    for (bool tryCore : {options.preferCore, !options.preferCore}) {
         core = tryCore;
         SetContextAttributes(core);
         impl->window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

@@ -27,6 +27,7 @@ struct FrontOptions {
     int safeTop = 0, safeBottom = 0;
     bool vsync = true;
     bool audio = true;  // SDL_mixer; off, the runtime keeps its own audio
+    bool preferCore = false;  // try a desktop GL 3.3 core context before GL ES 2
     std::string title = "Vestara";
     std::vector<std::filesystem::path> fontFolders;  // searched before the system's
 };

@@ -36,6 +36,8 @@ public:
         options.audio = false;
         options.width = 750;
         options.height = 1334;
+        // The same tests run once more on a desktop core context (the 330 shaders and a VAO).
+        if (const char* gl = std::getenv("VESTARA_RENDER_GL")) options.preferCore = std::string(gl) == "core";
         std::string error;
         front_ = FrontEnd::Open(options, error);
         ASSERT_TRUE(front_) << error;

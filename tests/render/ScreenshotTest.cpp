@@ -34,3 +34,16 @@ TEST_F(ScreenshotTest, WritesThePngOfTheFrameLastDrawn) {
 
 }  // namespace
 }  // namespace vestara::testing
+
+namespace vestara::testing {
+namespace {
+
+TEST(ContextTest, RunsOnTheContextAsked) {
+    const char* gl = std::getenv("VESTARA_RENDER_GL");
+    bool core = gl && std::string(gl) == "core";
+    const std::string& description = SharedFront()->ContextDescription();
+    EXPECT_EQ(description.rfind("OpenGL ES", 0) == 0, !core) << description;
+}
+
+}  // namespace
+}  // namespace vestara::testing
