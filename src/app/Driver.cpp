@@ -1,10 +1,12 @@
 #include "app/Driver.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <exception>
 #include <istream>
 #include <ostream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -18,6 +20,9 @@
 #include "engine/UIText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "game/config/FirebaseController.h"
+#include "game/content/LoadDataController.h"
+#include "game/rig/ModelController.h"
 #include "io/Http.h"
 #include "io/Prefs.h"
 
@@ -164,6 +169,7 @@ json Driver::Dispatch(std::string_view command, std::string_view rest) {
     if (command == "net") return Net(rest);
     if (command == "events") return Events();
     if (command == "screenshot") return Screenshot(rest);
+    if (command == "match") return Match(rest);
     if (command == "quit") {
         quit_ = true;
         return Ok();
@@ -173,7 +179,8 @@ json Driver::Dispatch(std::string_view command, std::string_view rest) {
                     {"commands", {"step SECONDS", "frames N", "until NODE [SECONDS]", "tap NODE", "back", "node NODE",
                                   "find PATTERN", "scene", "scene load NAME|INDEX", "pref get KEY",
                                   "pref set KEY int|float|string VALUE", "pref del KEY", "clock", "clock set UNIX",
-                                  "clock offset SECONDS", "net on|off", "events", "screenshot FILE", "quit"}}};
+                                  "clock offset SECONDS", "net on|off", "events", "screenshot FILE", "match TASK_ID",
+                                  "match event EVENT_ID", "quit"}}};
     }
     return Fail("unknown command '" + std::string(command) + "' (try 'help')");
 }
@@ -518,6 +525,84 @@ json Driver::Screenshot(std::string_view rest) {
     std::string error;
     if (!presenter->Screenshot(path, error)) return Fail("screenshot failed: " + error);
     return json{{"ok", true}, {"file", path}};
+}
+
+// --- matches ------------------------------------------------------------------------------------
+
+// Sets up a match on a given task (or through an event) and opens the match scene, for testing
+// before the menus that normally do it. Waiting for the content server polls the HTTP client
+// without running frames, so no game time passes while an answer travels.
+json Driver::Match(std::string_view rest) {
+    static constexpr double kNetworkSeconds = 35;  // beyond the HTTP client's own time-out
+    std::string_view first = NextWord(rest);
+    bool isEvent = first == "event";
+    std::string_view idText = isEvent ? Trim(rest) : Trim(first);
+    auto id = text::ParseInt(idText);
+    if (!id || (!isEvent && !Trim(rest).empty()))
+        return Fail("match needs TASK_ID or event EVENT_ID (whole numbers)");
+    LoadDataController* loader = LoadDataController::instance;
+    if (!loader) return Fail("no content loader in this run");
+    auto pollUntil = [this](const std::function<bool()>& done) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kNetworkSeconds);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            if (runtime_.http) runtime_.http->Poll();
+            if (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    };
+    if (!pollUntil([loader] { return loader->isDataLoaded; })) return Fail("the content is still loading");
+
+    bool answered = false, ready = false;
+    auto done = [&answered, &ready](bool ok) {
+        ready = ok;
+        answered = true;
+    };
+    if (!isEvent) {
+        const TaskGame* task = nullptr;
+        for (const TaskGame& t : loader->taskData.tasks)
+            if (t.id == *id) task = &t;
+        if (!task) return Fail("no task " + std::to_string(*id));
+        loader->gameMode = GameMode::Normal;
+        loader->task = *task;
+        loader->SetTopicByTask(done);
+    } else {
+        const FirebaseController* remote = FirebaseController::instance;
+        const EventModel* event = nullptr;
+        if (remote && remote->eventModeData)
+            for (const auto* list : {&remote->eventModeData->current, &remote->eventModeData->next})
+                for (const EventModel& e : *list)
+                    if (e.event_id == *id && !event) event = &e;
+        if (!event) return Fail("no event " + std::to_string(*id));
+        EventModel chosen = *event;
+        if (!loader->StartEventGame(chosen, done))
+            return Fail("event " + std::to_string(*id) + " has no task of topic " + std::to_string(chosen.topic_id));
+    }
+    if (!pollUntil([&answered] { return answered; }) || !ready)
+        return Fail("the catalogue of topic " + std::to_string(loader->task.require_topic) + " cannot be had");
+
+    Scenes& scenes = runtime_.GetScenes();
+    bool switched = false;
+    ScopedConnection watch = scenes.changed.Connect([&](const std::string& name) { switched = name == "GamePlay"; });
+    if (!scenes.Load("GamePlay")) return Fail("no GamePlay scene");
+    for (int i = 0; i < kSceneSwitchFrames && !switched && !runtime_.GetDevice().quitRequested; ++i)
+        runtime_.Tick(frameDt_);
+    if (!switched) return Fail("the GamePlay scene did not load");
+    // The models' default pictures: shipped ones arrive in the scene's first frame.
+    auto defaultsIn = [] { return ModelController::instance && ModelController::instance->DefaultsLoaded(); };
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kNetworkSeconds);
+    for (int i = 0; i < kSceneSwitchFrames && !defaultsIn(); ++i) {
+        if (std::chrono::steady_clock::now() > deadline) break;
+        runtime_.Tick(frameDt_);
+        if (runtime_.http && runtime_.http->InFlight() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return json{{"ok", true},
+                {"scene", scenes.ActiveName()},
+                {"task", loader->task.id},
+                {"topic", loader->topic.id},
+                {"mode", loader->gameMode == GameMode::Event ? "event" : "normal"},
+                {"defaults", defaultsIn()},
+                {"time", Seconds(GameTime())}};
 }
 
 }  // namespace vestara

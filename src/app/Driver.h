@@ -59,6 +59,7 @@ private:
     nlohmann::json Net(std::string_view rest);
     nlohmann::json Events();
     nlohmann::json Screenshot(std::string_view rest);
+    nlohmann::json Match(std::string_view rest);
 
     // Runs whole frames; stops early when the game quits. Returns the frames run.
     int64_t RunFrames(int64_t frames);

@@ -16,6 +16,8 @@
 #include "game/analytics/AnalyticsUserProperties.h"
 #include "game/analytics/LogTrackingEvent.h"
 #include "game/config/FirebaseController.h"
+#include "game/content/LoadDataController.h"
+#include "game/match/GamePlayScene.h"
 #include "game/online/WorldTime.h"
 #include "game/shell/BootManager.h"
 #include "game/shell/ContextScreenManager.h"
@@ -136,6 +138,8 @@ void ShellScenes::BuildBoot(Node& root, const ShellContext& context) {
     analytics->Add<LogTrackingEvent>(context.services.analytics);
     if (!analytics->PendingDestroy()) analytics->Add<AnalyticsUserProperties>();
     WholeRun<WorldTime>(root, "WorldTime");
+    // The content loader starts its start-up load after the remote configuration's defaults.
+    WholeRun<LoadDataController>(root, "LoadDataController");
 
     Node* bootNode = root.CreateChild("BootManager");
     auto* boot = bootNode->Add<BootManager>(context.services);
@@ -154,6 +158,8 @@ void ShellScenes::BuildMainMenu(Node& root, const ShellContext& context) {
     if (home) HomeTopBar::Attach(*home);
 }
 
-void ShellScenes::BuildGamePlay(Node& /*root*/, const ShellContext& /*context*/) {}
+void ShellScenes::BuildGamePlay(Node& root, const ShellContext& context) {
+    if (context.prefabs) GamePlayScene::Build(root, *context.prefabs);
+}
 
 }  // namespace vestara

@@ -1,0 +1,139 @@
+// The driver's match commands in-process: a normal match on a task, an event match whose
+// catalogue comes from a loopback content server, and the failures they report.
+#include "app/Driver.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "e2e/MatchPack.h"
+#include "engine/Node.h"
+#include "engine/Prefabs.h"
+#include "engine/Runtime.h"
+#include "engine/SpriteLibrary.h"
+#include "game/config/FirebaseController.h"
+#include "game/content/LoadDataController.h"
+#include "game/match/GamePlayScene.h"
+#include "io/Assets.h"
+#include "io/Files.h"
+#include "io/Http.h"
+#include "io/Prefs.h"
+#include "io/Settings.h"
+#include "services/ServiceTestSupport.h"
+
+namespace vestara {
+namespace {
+
+using json = nlohmann::json;
+using testing::LoopbackServer;
+using testing::TempDir;
+
+class DriverMatchTest : public ::testing::Test {
+protected:
+    DriverMatchTest()
+        : assets((Build(), dir.Path() / "pack")),
+          files(dir.Path() / "data/files", dir.Path() / "data/cache"),
+          settings(Settings::FromJsonText("{}")),
+          runtime(RuntimeConfig{}),
+          sprites(&assets),
+          prefabs(runtime, &assets, &sprites),
+          driver(runtime, 1.0 / 60) {
+        prefs = Prefs::Open(":memory:");
+        runtime.prefs = prefs.get();
+        runtime.assets = &assets;
+        runtime.files = &files;
+        runtime.http = &http;
+        runtime.AddPoller([this] { http.Poll(); });
+        server.Server().Get("/export/topic_3.json", [this](const httplib::Request&, httplib::Response& res) {
+            if (serverDown) {
+                res.status = 500;
+                return;
+            }
+            res.set_content(R"({"version":2,"types":[{"type":1,"items":[{"id":1002,"price":10,"price_unit":"2"}]}]})",
+                            "application/json");
+        });
+        runtime.GetScenes().Register(0, "Boot", [this](Node& root) {
+            Node* remoteNode = root.CreateChild("FirebaseController");
+            runtime.KeepAlive(remoteNode);
+            remote = remoteNode->Add<FirebaseController>(Services{}, settings);
+            Node* loaderNode = root.CreateChild("LoadDataController");
+            runtime.KeepAlive(loaderNode);
+            loaderNode->Add<LoadDataController>();
+        });
+        runtime.GetScenes().Register(2, "GamePlay", [this](Node& root) { GamePlayScene::Build(root, prefabs); });
+        runtime.GetScenes().Load(0);
+        runtime.RunFrames(2);
+        remote->serverApiUrl = server.Url("/");
+        EventModel event{.event_id = 101, .topic_id = 3};
+        EventModel noTasks{.event_id = 102, .topic_id = 8};
+        remote->eventModeData = EventMode{.current = {event}, .next = {noTasks}};
+    }
+
+    void Build() {
+        testing::WriteFile(dir.Path() / "pack/settings.json", "{}");
+        testing::MatchPack::Build(dir.Path() / "pack", std::filesystem::path(VESTARA_TEST_DATA) / ".." / ".." / "content/ui", "{}");
+    }
+
+    json Ask(const std::string& line) { return json::parse(driver.Handle(line)); }
+
+    TempDir dir;
+    LoopbackServer server;
+    bool serverDown = false;
+    Assets assets;
+    Files files;
+    Http http;
+    Settings settings;
+    std::unique_ptr<Prefs> prefs;
+    Runtime runtime;
+    SpriteLibrary sprites;
+    Prefabs prefabs;
+    Driver driver;
+    FirebaseController* remote = nullptr;
+};
+
+TEST_F(DriverMatchTest, MatchSetsUpANormalMatchOnTheTask) {
+    json a = Ask("match 31");
+    ASSERT_EQ(a["ok"], true) << a.dump();
+    EXPECT_EQ(a["scene"], "GamePlay");
+    EXPECT_EQ(a["mode"], "normal");
+    EXPECT_EQ(a["defaults"], true);
+    LoadDataController& loader = *LoadDataController::instance;
+    EXPECT_EQ(loader.task.id, 31);
+    EXPECT_EQ(loader.topic.name, "Beach");
+    EXPECT_EQ(loader.itemData.version, 1);  // the shipped catalogue
+}
+
+TEST_F(DriverMatchTest, MatchEventPlaysAnEventTaskWithTheServedCatalogue) {
+    json a = Ask("match event 101");
+    ASSERT_EQ(a["ok"], true) << a.dump();
+    EXPECT_EQ(a["mode"], "event");
+    EXPECT_EQ(a["task"], 32);  // the topic's task whose category is not 1
+    EXPECT_EQ(LoadDataController::instance->itemData.version, 2);
+    EXPECT_EQ(LoadDataController::instance->currentEvent.event_id, 101);
+}
+
+TEST_F(DriverMatchTest, MatchReportsWhatCannotBeDone) {
+    struct Case {
+        const char* command;
+        const char* error;
+    } cases[] = {
+        {"match 77", "no task 77"},
+        {"match event 5", "no event 5"},
+        {"match event 102", "event 102 has no task of topic 8"},
+        {"match", "match needs TASK_ID or event EVENT_ID (whole numbers)"},
+        {"match 31 32", "match needs TASK_ID or event EVENT_ID (whole numbers)"},
+    };
+    for (const auto& c : cases) {
+        json a = Ask(c.command);
+        EXPECT_EQ(a["ok"], false) << c.command;
+        EXPECT_EQ(a["error"], c.error) << c.command;
+    }
+    serverDown = true;
+    json a = Ask("match event 101");
+    EXPECT_EQ(a["ok"], false);
+    EXPECT_EQ(a["error"], "the catalogue of topic 3 cannot be had");
+    EXPECT_EQ(runtime.GetScenes().ActiveName(), "Boot");
+}
+
+}  // namespace
+}  // namespace vestara
