@@ -104,7 +104,7 @@ public:
     }
     void Fault(const std::string& endpoint, server::FaultMode mode) { backend->Faults().Set(endpoint, mode); }
 
-    // ---- Remote configuration holder, after its defaults were applied, pointed at base.
+    // ---- Remote configuration holder, after its defaults were applied.
     FirebaseController& Remote(const std::string& base = "") {
         if (!remote) {
             Node* node = runtime.CreateNode("FirebaseController");
@@ -112,9 +112,12 @@ public:
             remote = node->Add<FirebaseController>(Services{}, settings);
             runtime.Tick(kFrame);  // its Start applies the (empty) local defaults
         }
-        std::string url = base.empty() && backend ? backend->BaseUrl() : base;
-        remote->serverApiUrl = url;
-        remote->serverResourceUrl = url.empty() ? "" : url + "cdn/";
+        // Pointed at the given server, else at the backend when one runs; otherwise left as is.
+        std::string url = !base.empty() ? base : backend ? backend->BaseUrl() : std::string();
+        if (!url.empty()) {
+            remote->serverApiUrl = url;
+            remote->serverResourceUrl = url + "cdn/";
+        }
         return *remote;
     }
     void ChangeLog(const std::string& file, int version) { Remote().changeLogData[file] = DataVersion{file, version}; }
