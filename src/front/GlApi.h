@@ -56,6 +56,7 @@ using VertexArraysDelete = void(GL_APIENTRYP)(GLsizei n, const GLuint* arrays);
     X(PFNGLSTENCILOPPROC, StencilOp)                               \
     X(PFNGLTEXIMAGE2DPROC, TexImage2D)                             \
     X(PFNGLTEXPARAMETERIPROC, TexParameteri)                       \
+    X(PFNGLTEXSUBIMAGE2DPROC, TexSubImage2D)                       \
     X(PFNGLUNIFORM1FPROC, Uniform1f)                               \
     X(PFNGLUNIFORM1IPROC, Uniform1i)                               \
     X(PFNGLUNIFORM4FPROC, Uniform4f)                               \

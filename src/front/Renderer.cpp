@@ -172,6 +172,7 @@ void Renderer::Render(Runtime& runtime, const Letterbox& box, int fbWidth, int f
     if (frame_ % kTextSweepEvery == 0) texts_.Sweep(frame_);
     stats_.textures = textures_.Count();
     stats_.textTextures = texts_.Count();
+    stats_.atlasPages = atlas_.Pages();
 }
 
 Image Renderer::ReadBack(const Letterbox& box, int fbHeight) const {
@@ -216,13 +217,14 @@ bool Renderer::WorldCorners(const Node& node, const Sprite& sprite, bool flipX, 
     return true;
 }
 
-void Renderer::SpriteUv(const Sprite& sprite, const Texture& texture, float (&uv)[4]) {
+void Renderer::SpriteUv(const Sprite& sprite, const TextureView& view, float (&uv)[4]) {
+    // The sprite's pixel rectangle within its picture, then the picture's place in the texture.
     Rect r = sprite.PixelRect();
-    float w = float(texture.Width()), h = float(texture.Height());
-    uv[0] = r.x / w;
-    uv[1] = r.y / h;
-    uv[2] = (r.x + r.w) / w;
-    uv[3] = (r.y + r.h) / h;
+    float su = (view.u1 - view.u0) / float(view.width), sv = (view.v1 - view.v0) / float(view.height);
+    uv[0] = view.u0 + r.x * su;
+    uv[1] = view.v0 + r.y * sv;
+    uv[2] = view.u0 + (r.x + r.w) * su;
+    uv[3] = view.v0 + (r.y + r.h) * sv;
 }
 
 uint8_t Renderer::MaskBits(int layer, int order) {
@@ -256,12 +258,12 @@ uint8_t Renderer::MaskBits(int layer, int order) {
             usedBits_ |= slot.bit;
             const SpriteMask& mask = *slot.mask;
             if (!mask.sprite) continue;
-            const Texture* tex = textures_.Get(mask.sprite->GetPicture());
+            const TextureView* tex = textures_.Get(mask.sprite->GetPicture());
             Vec2 corners[4];
             if (!tex || !WorldCorners(mask.GetNode(), *mask.sprite, false, corners)) continue;
             float uv[4];
             SpriteUv(*mask.sprite, *tex, uv);
-            batch_.WriteMask(tex->Name(), corners, uv[0], uv[1], uv[2], uv[3], mask.alphaCutoff, slot.bit);
+            batch_.WriteMask(tex->name, corners, uv[0], uv[1], uv[2], uv[3], mask.alphaCutoff, slot.bit);
         }
     }
     uint8_t bits = 0;
@@ -325,12 +327,12 @@ void Renderer::DrawSprite(const SpriteRenderer& sr) {
             batch_.SetStencil(inside ? StencilTest::Inside : StencilTest::Outside, bits);
         }
     }
-    const Texture* tex = textures_.Get(sr.sprite->GetPicture());
+    const TextureView* tex = textures_.Get(sr.sprite->GetPicture());
     if (!tex) return;
     float uv[4];
     SpriteUv(*sr.sprite, *tex, uv);
     batch_.SetClip(std::nullopt);
-    batch_.SetTexture(tex->Name());
+    batch_.SetTexture(tex->name);
     batch_.Quad(corners, uv[0], uv[1], uv[2], uv[3], SpriteBatch::Pack(colour));
     ++stats_.sprites;
 }
@@ -348,9 +350,9 @@ void Renderer::DrawImage(const UIImage& image) {
     unsigned texture = batch_.WhiteTexture();
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     if (image.sprite) {
-        const Texture* tex = textures_.Get(image.sprite->GetPicture());
+        const TextureView* tex = textures_.Get(image.sprite->GetPicture());
         if (!tex) return;
-        texture = tex->Name();
+        texture = tex->name;
         float uv[4];
         SpriteUv(*image.sprite, *tex, uv);
         u0 = uv[0], v0 = uv[1], u1 = uv[2], v1 = uv[3];
@@ -427,9 +429,9 @@ void Renderer::DrawText(const UIText& text) {
     int px = int(std::lround(text.fontSize * scale));
     if (px < 1) return;
     int wrap = text.wrap && r.w > 0 ? std::max(1, int(std::floor(r.w / sx * scale))) : 0;
-    const Texture* tex = texts_.Get(text.text, px, text.bold, wrap, text.align, frame_);
+    const TextureView* tex = texts_.Get(text.text, px, text.bold, wrap, text.align, frame_);
     if (!tex) return;
-    float w = tex->Width() / scale * sx, h = tex->Height() / scale * sy;
+    float w = tex->width / scale * sx, h = tex->height / scale * sy;
     float x = text.align == TextAlign::Left    ? r.x
               : text.align == TextAlign::Right ? r.x + r.w - w
                                                : r.x + (r.w - w) / 2;
@@ -437,8 +439,8 @@ void Renderer::DrawText(const UIText& text) {
     Vec2 corners[4];
     RectCorners({x, y, w, h}, UiTurn(node, r), corners);
     batch_.SetClip(UiClip(node));
-    batch_.SetTexture(tex->Name());
-    batch_.Quad(corners, 0, 0, 1, 1, SpriteBatch::Pack(colour));
+    batch_.SetTexture(tex->name);
+    batch_.Quad(corners, tex->u0, tex->v0, tex->u1, tex->v1, SpriteBatch::Pack(colour));
     ++stats_.texts;
 }
 
@@ -448,7 +450,8 @@ void Renderer::DrawParticles(const ParticleEffect& effect) {
     const Node& node = effect.GetNode();
     float alpha = node.EffectiveAlpha();
     if (alpha <= 0) return;
-    const Texture* tex = &dot_;
+    TextureView dot = dot_.View();
+    const TextureView* tex = &dot;
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     float aspect = 1;  // width over height
     if (effect.sprite) {
@@ -461,7 +464,7 @@ void Renderer::DrawParticles(const ParticleEffect& effect) {
         if (px.h > 0) aspect = px.w / px.h;
     }
     batch_.SetClip(std::nullopt);
-    batch_.SetTexture(tex->Name());
+    batch_.SetTexture(tex->name);
     for (const Particle& p : particles) {
         float t = p.lifetime > 0 ? std::clamp(p.age / p.lifetime, 0.f, 1.f) : 1.f;
         float size = p.size * Lerp(1.f, effect.endSizeFactor, t) * view_.ppu;

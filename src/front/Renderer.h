@@ -16,6 +16,7 @@
 #include "front/Letterbox.h"
 #include "front/SpriteBatch.h"
 #include "front/TextCache.h"
+#include "front/TextureAtlas.h"
 #include "front/TextureCache.h"
 
 namespace vestara {
@@ -32,7 +33,7 @@ class UIText;
 struct RenderStats {
     int sprites = 0, images = 0, texts = 0, particles = 0, masks = 0, culled = 0;
     BatchStats batch;
-    size_t textures = 0, textTextures = 0;
+    size_t textures = 0, textTextures = 0, atlasPages = 0;
 };
 
 // Black bars over the framebuffer's top and bottom (a simulated notch and home indicator).
@@ -42,6 +43,8 @@ struct ScreenInsets {
 
 class Renderer {
 public:
+    static constexpr int kAtlasPage = 1024, kAtlasPages = 4;
+
     Renderer();
     ~Renderer();
     Renderer(const Renderer&) = delete;
@@ -82,12 +85,13 @@ private:
     std::optional<Rect> UiClip(const Node& node);
     std::optional<Rect> ViewportChain(const Node* node);
     bool WorldCorners(const Node& node, const Sprite& sprite, bool flipX, Vec2 (&out)[4]) const;
-    static void SpriteUv(const Sprite& sprite, const Texture& texture, float (&uv)[4]);
+    static void SpriteUv(const Sprite& sprite, const TextureView& view, float (&uv)[4]);
 
     SpriteBatch batch_;
     Fonts fonts_;
-    TextureCache textures_;
-    TextCache texts_{fonts_};
+    TextureAtlas atlas_{kAtlasPage, kAtlasPages, TextCache::kAtlasWidth};
+    TextureCache textures_{atlas_};
+    TextCache texts_{fonts_, atlas_};
     Texture dot_;
     WorldView view_;
     Letterbox box_;

@@ -31,7 +31,20 @@ int Texture::MaxSize() {
     return size;
 }
 
-bool Texture::Upload(const Image& image) {
+std::vector<uint8_t> Texture::Premultiply(const Image& image) {
+    std::vector<uint8_t> pixels(image.rgba.size());
+    const uint8_t* src = image.rgba.data();
+    for (size_t i = 0; i < pixels.size(); i += 4) {
+        unsigned a = src[i + 3];
+        pixels[i + 0] = uint8_t((src[i + 0] * a + 127) / 255);
+        pixels[i + 1] = uint8_t((src[i + 1] * a + 127) / 255);
+        pixels[i + 2] = uint8_t((src[i + 2] * a + 127) / 255);
+        pixels[i + 3] = uint8_t(a);
+    }
+    return pixels;
+}
+
+bool Texture::Fits(const Image& image) {
     if (!image.Valid()) {
         Log::Warn("render", "a picture with no valid pixels cannot become a texture");
         return false;
@@ -42,26 +55,53 @@ bool Texture::Upload(const Image& image) {
                   " px; it is not drawn");
         return false;
     }
-    std::vector<uint8_t> pixels(image.rgba.size());
-    const uint8_t* src = image.rgba.data();
-    for (size_t i = 0; i < pixels.size(); i += 4) {
-        unsigned a = src[i + 3];
-        pixels[i + 0] = uint8_t((src[i + 0] * a + 127) / 255);
-        pixels[i + 1] = uint8_t((src[i + 1] * a + 127) / 255);
-        pixels[i + 2] = uint8_t((src[i + 2] * a + 127) / 255);
-        pixels[i + 3] = uint8_t(a);
-    }
-    if (!name_) api.GenTextures(1, &name_);
-    api.BindTexture(GL_TEXTURE_2D, name_);
+    return true;
+}
+
+namespace {
+
+// Uploads go through texture unit 1 so that the texture bound for drawing (unit 0) stays bound
+// while a batch is being gathered.
+void Define(unsigned& name, int width, int height, const void* pixels) {
+    if (!name) api.GenTextures(1, &name);
+    api.ActiveTexture(GL_TEXTURE1);
+    api.BindTexture(GL_TEXTURE_2D, name);
     api.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    api.ActiveTexture(GL_TEXTURE0);
+}
+
+}  // namespace
+
+bool Texture::Upload(const Image& image) {
+    if (!Fits(image)) return false;
+    std::vector<uint8_t> pixels = Premultiply(image);
+    Define(name_, image.width, image.height, pixels.data());
     width_ = image.width;
     height_ = image.height;
     return true;
+}
+
+bool Texture::Allocate(int width, int height) {
+    if (width <= 0 || height <= 0 || width > MaxSize() || height > MaxSize()) return false;
+    std::vector<uint8_t> clear(size_t(width) * height * 4, 0);
+    Define(name_, width, height, clear.data());
+    width_ = width;
+    height_ = height;
+    return true;
+}
+
+void Texture::Update(int x, int y, int width, int height, const uint8_t* premultiplied) {
+    if (!name_) return;
+    api.ActiveTexture(GL_TEXTURE1);
+    api.BindTexture(GL_TEXTURE_2D, name_);
+    api.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    api.TexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, premultiplied);
+    api.ActiveTexture(GL_TEXTURE0);
 }
 
 void Texture::Release() {

@@ -4,21 +4,34 @@
 
 namespace vestara {
 
-const Texture* TextureCache::Get(const std::shared_ptr<Picture>& picture) {
+const TextureView* TextureCache::Get(const std::shared_ptr<Picture>& picture) {
     if (!picture) return nullptr;
     auto [it, inserted] = entries_.try_emplace(picture->id);
     Entry& e = it->second;
     if (inserted) {
         e.picture = picture;
-        e.failed = !e.texture.Upload(picture->image);
+        const Image& image = picture->image;
+        e.failed = !Texture::Fits(image);
+        if (!e.failed && image.width <= kAtlasSide && image.height <= kAtlasSide) e.region = atlas_.Add(image, e.view);
+        if (!e.failed && !e.region) {
+            e.failed = !e.own.Upload(image);
+            e.view = e.own.View();
+        }
     }
-    return e.failed ? nullptr : &e.texture;
+    return e.failed ? nullptr : &e.view;
+}
+
+void TextureCache::Drop(Entry& e) {
+    if (e.region) atlas_.Free(*e.region);
+    e.region.reset();
+    e.own.Release();
 }
 
 void TextureCache::Sweep() {
     for (auto it = entries_.begin(); it != entries_.end();) {
         auto picture = it->second.picture.lock();
         if (!picture || picture->id != it->first) {
+            Drop(it->second);
             it = entries_.erase(it);
         } else {
             ++it;
@@ -26,10 +39,9 @@ void TextureCache::Sweep() {
     }
 }
 
-size_t TextureCache::Bytes() const {
-    size_t total = 0;
-    for (auto& [id, e] : entries_) total += e.texture.Bytes();
-    return total;
+void TextureCache::Clear() {
+    for (auto& [id, e] : entries_) Drop(e);
+    entries_.clear();
 }
 
 }  // namespace vestara

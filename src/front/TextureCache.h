@@ -1,13 +1,16 @@
-// Textures of pictures, made on first use and keyed by the picture's id. The cache holds pictures
-// weakly: a texture goes when its picture is released or its pixels change (new id), found by a
-// sweep once a frame.
+// Textures of pictures, made on first use and keyed by the picture's id: small pictures go into
+// the shared atlas, larger ones get a texture of their own. The cache holds pictures weakly: a
+// texture goes when its picture is released or its pixels change (new id), found by a sweep once
+// a frame.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "front/Texture.h"
+#include "front/TextureAtlas.h"
 
 namespace vestara {
 
@@ -15,20 +18,29 @@ struct Picture;
 
 class TextureCache {
 public:
-    // The picture's texture, uploaded now if it has none; null when it cannot be made.
-    const Texture* Get(const std::shared_ptr<Picture>& picture);
-    // Releases the textures of pictures that are gone or have changed.
+    static constexpr int kAtlasSide = 256;  // pictures up to this size share atlas pages
+
+    explicit TextureCache(TextureAtlas& atlas) : atlas_(atlas) {}
+    ~TextureCache() { Clear(); }
+
+    // Where the picture's pixels are, uploaded now if new; null when it cannot be made.
+    const TextureView* Get(const std::shared_ptr<Picture>& picture);
+    // Releases the textures of pictures that are gone or have changed (between frames).
     void Sweep();
-    void Clear() { entries_.clear(); }
+    void Clear();
     size_t Count() const { return entries_.size(); }
-    size_t Bytes() const;
 
 private:
     struct Entry {
         std::weak_ptr<Picture> picture;
-        Texture texture;
+        Texture own;
+        std::optional<AtlasRegion> region;
+        TextureView view;
         bool failed = false;  // not retried while the picture lives
     };
+    void Drop(Entry& e);
+
+    TextureAtlas& atlas_;
     std::unordered_map<uint64_t, Entry> entries_;
 };
 
