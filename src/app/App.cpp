@@ -50,6 +50,13 @@ App::~App() {
 
 bool App::Start(std::string& error) {
     Log::SetLevel(options_.logLevel);
+    if (options_.headless && !options_.drive) {
+        // A plain headless run stops on SIGINT / SIGTERM; the handlers go in before anything starts,
+        // so a stop asked for while the game is still starting is not lost.
+        gStopRequested = false;
+        std::signal(SIGINT, OnStopSignal);
+        std::signal(SIGTERM, OnStopSignal);
+    }
 
     // Content pack and build settings.
     fs::path contentRoot = options_.content.empty() ? Assets::DefaultRoot() : fs::path(options_.content);
@@ -150,9 +157,10 @@ void App::SetPresenter(Presenter* presenter) {
 }
 
 int App::RunHeadless() {
-    gStopRequested = false;
     auto previousInt = std::signal(SIGINT, OnStopSignal);
     auto previousTerm = std::signal(SIGTERM, OnStopSignal);
+    if (previousInt == OnStopSignal) previousInt = SIG_DFL;
+    if (previousTerm == OnStopSignal) previousTerm = SIG_DFL;
     using steady = std::chrono::steady_clock;
     auto frame = std::chrono::duration_cast<steady::duration>(std::chrono::duration<double>(FrameDt()));
     auto next = steady::now();

@@ -1,5 +1,6 @@
 // The game's entry point: reads the command line, composes the run and hands it to a main loop.
 #include <csignal>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -64,6 +65,12 @@ int main(int argc, char** argv) {
     // Declared before the run so that they outlive it (its runtime plays sound through the front end).
     std::unique_ptr<vestara::FrontEnd> front;
     std::optional<FrontPresenter> presenter;
+    if (!options.headless && !options.offscreen && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+        // Without a display the window would open nowhere; say how to run instead.
+        std::cerr << "vestara: no display for a window; run 'vestara --offscreen' (screenshots) or "
+                     "'vestara --headless' (add --drive for automation)\n";
+        return 2;
+    }
 #else
     if (!options.headless) {
         // No front end is built into this binary.

@@ -102,8 +102,8 @@ TEST(E2e, CommandLineErrorsHelpAndVersion) {
         EXPECT_EQ(std::count(bad.err.begin(), bad.err.end(), '\n'), 1) << bad.err;
     }
 
-    // No front end in this build yet: say how to run without a window.
-    auto windowed = DriverProcess::Run({VESTARA_BINARY});
+    // A window needs a display: without one the game says how to run instead.
+    auto windowed = DriverProcess::Run({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", VESTARA_BINARY});
     EXPECT_EQ(windowed.status, 2);
     EXPECT_NE(windowed.err.find("--headless"), std::string::npos) << windowed.err;
 }
