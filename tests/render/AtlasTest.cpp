@@ -55,13 +55,13 @@ TEST_F(AtlasTest, ChangingLabelsKeepDrawingAndStayWithinBounds) {
     // A thousand different strings, fifty new ones a frame, as counters and timers make.
     std::vector<UIText*> labels;
     for (int i = 0; i < 50; ++i) {
-        auto* t = UiNode("l" + std::to_string(i), {float(i % 5) * 150, float(i / 5) * 120, 150, 100})->Add<UIText>();
+        auto* t = UiNode("counter" + std::to_string(i), {float(i % 5) * 150, float(i / 5) * 120, 150, 100})->Add<UIText>();
         t->fontSize = 40;
         t->color = {1, 1, 1, 1};
         labels.push_back(t);
     }
     for (int frame = 0; frame < 20; ++frame) {
-        for (int i = 0; i < 50; ++i) labels[i]->SetText("n" + std::to_string(frame * 50 + i));
+        for (int i = 0; i < 50; ++i) labels[i]->SetText("no. " + std::to_string(frame * 50 + i));
         Front().Draw(runtime);
         EXPECT_EQ(Front().Stats().texts, 50) << frame;
     }

@@ -42,7 +42,7 @@ TEST_F(TextureTest, InvalidPictureDrawsNothingAndDoesNotCrash) {
 
 TEST_F(TextureTest, DrawsAreBatchedByTexture) {
     auto shared = Solid(16, 16, {1, 1, 1, 1});
-    for (int i = 0; i < 50; ++i) WorldSprite("s" + std::to_string(i), shared, {float(i % 7) - 3, float(i / 7) - 3, 0}, 0, i);
+    for (int i = 0; i < 50; ++i) WorldSprite("sprite" + std::to_string(i), shared, {float(i % 7) - 3, float(i / 7) - 3, 0}, 0, i);
     Frame();
     EXPECT_EQ(Front().Stats().sprites, 50);
     EXPECT_EQ(Front().Stats().batch.drawCalls, 1);
