@@ -2,7 +2,11 @@
 
 #include <chrono>
 
-#include "vestara-content/Output.h"
+#include "vestara-content/BuildContext.h"
+#include "vestara-content/PictureBuilder.h"
+#include "vestara-content/RecordBuilder.h"
+#include "vestara-content/ServerBuilder.h"
+#include "vestara-content/SoundSynth.h"
 
 namespace vestara::content {
 
@@ -10,18 +14,25 @@ bool Builder::Run(Report& report) {
     auto start = std::chrono::steady_clock::now();
     Output out(options_.out);
     if (!out.Reset(report)) return false;
-    const fs::path& src = options_.source;
+    BuildContext ctx;
+    ctx.source = options_.source;
+    ctx.out = &out;
+    ctx.report = &report;
+    ctx.jobs = options_.jobs;
 
-    auto settings = ReadFile(src / "settings.json");
-    if (!settings) {
-        report.Add("settings.json", "", "missing: the pack needs its build settings");
-    } else {
-        out.Pack("settings.json", *settings);
-    }
-    for (const auto& rel : ListFiles(src / "ui", false)) {
+    RecordBuilder records(ctx);
+    records.LoadSources();
+    if (auto settings = ReadFile(ctx.source / "settings.json")) out.Pack("settings.json", *settings);
+    for (const auto& rel : ListFiles(ctx.source / "ui", false)) {
         if (!EndsWith(rel, ".json")) continue;
-        if (auto text = ReadFile(src / "ui" / rel)) out.Pack("ui/" + rel, *text);
+        if (auto text = ReadFile(ctx.source / "ui" / rel)) out.Pack("ui/" + rel, *text);
     }
+    records.RenderItems();
+    records.WriteRecords();
+    records.WriteTexts();
+    ServerBuilder(ctx).Write();
+    PictureBuilder(ctx).Write();
+    SoundSynth::WriteAll(ctx);
 
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     summary_ = std::to_string(out.Files()) + " files, pack " + std::to_string(out.PackBytes() / 1024) + " KiB, server " +

@@ -12,10 +12,11 @@ namespace vestara::content {
 struct ComposeOptions {
     fs::path source;  // content/
     fs::path output;  // PNG to write
-    std::vector<int> items;
+    std::vector<std::vector<int>> looks;  // one panel per look, side by side
     bool face = false;   // 4x close-up of the face
     bool guide = false;  // draw the body outline on top
     double scale = 1.0;
+    double region[4] = {0, 0, 0, 0};  // a part of the canvas to show instead (w > 0)
 };
 
 class Composer {

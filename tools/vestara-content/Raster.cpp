@@ -8,6 +8,8 @@
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
+#include "vestara-content/PngWriter.h"
+
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
@@ -56,7 +58,7 @@ uint32_t Canvas::Pixel(int x, int y) const {
 }
 
 bool Raster::RenderSvg(Canvas& canvas, const std::string& svg, double vx, double vy, double vw, double vh,
-                       std::string& error) {
+                       std::string& error, const ClipRect& clip) {
     if (!canvas.Valid()) {
         error = "no canvas";
         return false;
@@ -69,6 +71,18 @@ bool Raster::RenderSvg(Canvas& canvas, const std::string& svg, double vx, double
         return false;
     }
     cairo_t* cr = cairo_create(canvas.Surface());
+    if (clip.w > 0 && clip.h > 0) {
+        if (clip.round) {
+            cairo_save(cr);
+            cairo_translate(cr, clip.x + clip.w / 2, clip.y + clip.h / 2);
+            cairo_scale(cr, clip.w / 2, clip.h / 2);
+            cairo_arc(cr, 0, 0, 1, 0, 2 * 3.14159265358979323846);
+            cairo_restore(cr);
+        } else {
+            cairo_rectangle(cr, clip.x, clip.y, clip.w, clip.h);
+        }
+        cairo_clip(cr);
+    }
     RsvgRectangle viewport{vx, vy, vw, vh};
     bool ok = rsvg_handle_render_document(handle, cr, &viewport, &gerr);
     if (!ok) {
@@ -132,11 +146,6 @@ void Raster::Fill(Canvas& canvas, const Rgb& colour, double alpha) {
 }
 
 namespace {
-cairo_status_t AppendPng(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
 void AppendJpeg(void* context, void* data, int size) {
     static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
 }
@@ -155,12 +164,37 @@ cairo_status_t ReadPng(void* closure, unsigned char* data, unsigned int length) 
 }
 }  // namespace
 
-std::string Raster::EncodePng(const Canvas& canvas) {
-    std::string out;
-    if (!canvas.Valid()) return out;
+std::vector<uint8_t> Raster::Straight(const Canvas& canvas) {
+    std::vector<uint8_t> rgba;
+    if (!canvas.Valid()) return rgba;
     cairo_surface_flush(canvas.Surface());
-    cairo_surface_write_to_png_stream(canvas.Surface(), &AppendPng, &out);
-    return out;
+    const unsigned char* data = cairo_image_surface_get_data(canvas.Surface());
+    int stride = cairo_image_surface_get_stride(canvas.Surface());
+    rgba.resize(static_cast<size_t>(canvas.W()) * canvas.H() * 4);
+    for (int y = 0; y < canvas.H(); ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<size_t>(y) * stride);
+        for (int x = 0; x < canvas.W(); ++x) {
+            uint32_t p = row[x];
+            uint32_t a = p >> 24;
+            uint8_t* o = &rgba[(static_cast<size_t>(y) * canvas.W() + x) * 4];
+            if (a == 0) {
+                o[0] = o[1] = o[2] = o[3] = 0;
+                continue;
+            }
+            o[0] = static_cast<uint8_t>((((p >> 16) & 255) * 255 + a / 2) / a);
+            o[1] = static_cast<uint8_t>((((p >> 8) & 255) * 255 + a / 2) / a);
+            o[2] = static_cast<uint8_t>(((p & 255) * 255 + a / 2) / a);
+            o[3] = static_cast<uint8_t>(a);
+        }
+    }
+    return rgba;
+}
+
+std::string Raster::EncodePng(const Canvas& canvas, bool allowPalette) {
+    if (!canvas.Valid()) return {};
+    std::vector<uint8_t> rgba = Straight(canvas);
+    if (allowPalette) return PngWriter::Indexed(rgba, canvas.W(), canvas.H());
+    return PngWriter::Truecolor(rgba, canvas.W(), canvas.H());
 }
 
 std::string Raster::EncodeJpeg(const Canvas& canvas, int quality, const Rgb& background) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "vestara-content/Color.h"
 
@@ -43,12 +44,18 @@ private:
     int w_ = 0, h_ = 0;
 };
 
+// Where drawing may land: a rectangle, or the ellipse inside it; no clip when w <= 0.
+struct ClipRect {
+    double x = 0, y = 0, w = 0, h = 0;
+    bool round = false;
+};
+
 class Raster {
 public:
     // Renders an SVG document so that its viewBox fills the viewport (canvas pixels); false with
     // the renderer's message on failure.
     static bool RenderSvg(Canvas& canvas, const std::string& svg, double vx, double vy, double vw, double vh,
-                          std::string& error);
+                          std::string& error, const ClipRect& clip = ClipRect());
     // Smallest rectangle holding every pixel with alpha above threshold; empty when none.
     static RectI AlphaBounds(const Canvas& canvas, int threshold = 2);
     // A copy of rect (parts outside the canvas are transparent).
@@ -58,7 +65,11 @@ public:
     // Fills the canvas with a colour.
     static void Fill(Canvas& canvas, const Rgb& colour, double alpha = 1.0);
 
-    static std::string EncodePng(const Canvas& canvas);
+    // PNG bytes: a 256-colour palette with alpha by default (flat art loses nothing visible),
+    // or full colour for pictures with long smooth gradients.
+    static std::string EncodePng(const Canvas& canvas, bool allowPalette = true);
+    // Straight-alpha RGBA bytes of the canvas.
+    static std::vector<uint8_t> Straight(const Canvas& canvas);
     // JPEG of the canvas flattened on a background colour.
     static std::string EncodeJpeg(const Canvas& canvas, int quality, const Rgb& background = {1, 1, 1});
 

@@ -1,6 +1,11 @@
 #include "vestara-content/Template.h"
 
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
+
+#include "vestara-content/Color.h"
 
 namespace vestara::content {
 
@@ -33,6 +38,86 @@ size_t FindClose(const std::string& text, const std::string& name, size_t from) 
     }
 }
 }  // namespace
+
+namespace {
+struct Parser {
+    const std::string& s;
+    const Vars& vars;
+    size_t i = 0;
+    bool ok = true;
+    void Skip() {
+        while (i < s.size() && s[i] == ' ') ++i;
+    }
+    double Primary() {
+        Skip();
+        if (i < s.size() && s[i] == '(') {
+            ++i;
+            double v = Sum();
+            Skip();
+            if (i < s.size() && s[i] == ')') ++i;
+            else ok = false;
+            return v;
+        }
+        if (i < s.size() && s[i] == '-') {
+            ++i;
+            return -Primary();
+        }
+        size_t start = i;
+        if (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) {
+            while (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) ++i;
+            return std::atof(s.substr(start, i - start).c_str());
+        }
+        while (i < s.size() && (std::isalnum(static_cast<unsigned char>(s[i])) || s[i] == '_')) ++i;
+        std::string name = s.substr(start, i - start);
+        auto it = vars.find(name);
+        if (name.empty() || it == vars.end()) {
+            ok = false;
+            return 0;
+        }
+        return std::atof(it->second.c_str());
+    }
+    double Product() {
+        double v = Primary();
+        while (true) {
+            Skip();
+            if (i < s.size() && s[i] == '*') ++i, v *= Primary();
+            else if (i < s.size() && s[i] == '/') {
+                ++i;
+                double d = Primary();
+                if (d == 0) ok = false;
+                else v /= d;
+            } else return v;
+        }
+    }
+    double Sum() {
+        double v = Product();
+        while (true) {
+            Skip();
+            if (i < s.size() && s[i] == '+') ++i, v += Product();
+            else if (i < s.size() && s[i] == '-') ++i, v -= Product();
+            else return v;
+        }
+    }
+};
+
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.2f", v);
+    std::string out = buf;
+    while (!out.empty() && out.back() == '0') out.pop_back();
+    if (!out.empty() && out.back() == '.') out.pop_back();
+    if (out == "-0") out = "0";
+    return out;
+}
+}  // namespace
+
+std::optional<double> Template::Evaluate(const std::string& expr, const Vars& vars) {
+    Parser p{expr, vars};
+    double v = p.Sum();
+    p.Skip();
+    if (!p.ok || p.i != expr.size()) return std::nullopt;
+    return v;
+}
 
 bool Template::Truthy(const Vars& vars, const std::string& name) {
     auto it = vars.find(name);
@@ -105,6 +190,12 @@ std::string Template::ExpandAt(const std::string& text, const Vars& vars, std::v
             out += ExpandAt(*partial, vars, errors, depth + 1);
             continue;
         }
+        if (kind == '=') {
+            auto v = Evaluate(Trim(tag.substr(1)), vars);
+            if (!v) errors.push_back("cannot evaluate \"" + tag.substr(1) + "\"");
+            else out += Number(*v);
+            continue;
+        }
         if (kind == '@') {
             std::istringstream in(tag.substr(1));
             std::string macro;
@@ -147,7 +238,18 @@ std::string Template::Paint(const std::string& args, const Vars& vars, std::vect
         return "#ff00ff";
     };
     std::string fill = get(colour);
-    std::string line = colour[0] == '#' ? "#3a2430" : get(colour + "_line");
+    // The outline is the colour's own deep tone; a colour without one (a derived tone, a literal)
+    // gets it computed here.
+    std::string line;
+    if (auto it = vars.find(colour + "_line"); it != vars.end()) {
+        line = it->second;
+    } else if (auto c = Color::Parse(fill)) {
+        Vars tones;
+        Color::AddTones(tones, "c", *c);
+        line = tones["c_line"];
+    } else {
+        line = "#3a2430";
+    }
     std::string lw = vars.count("lw") ? vars.find("lw")->second : "1.6";
     std::string ref = "xlink:href=\"#" + id + "\"";
     std::string out;

@@ -1,7 +1,8 @@
 // Text templates for the art recipes: {{name}} inserts a variable, {{#name}}..{{/name}} keeps a
 // block when the variable is set (not "", "0" or "false"), {{^name}}..{{/name}} when it is not,
 // {{>file}} includes a partial, {{>@name}} the partial named by a variable, {{!..}} is a comment,
-// and {{@paint ID [colour] [flags]}} paints a shape with the house style (fill, pattern, soft
+// {{= w / 2 - 4}} inserts arithmetic (+ - * / and parentheses over numbers and variables), and
+// {{@paint ID [colour] [flags]}} paints a shape with the house style (fill, pattern, soft
 // shading, shine, thin outline). Unknown variables and partials are collected as errors.
 #pragma once
 
@@ -26,6 +27,8 @@ public:
     std::string Expand(const std::string& text, const Vars& vars, std::vector<std::string>& errors) const;
 
     static bool Truthy(const Vars& vars, const std::string& name);
+    // Evaluates an arithmetic expression; nullopt when it does not parse.
+    static std::optional<double> Evaluate(const std::string& expr, const Vars& vars);
 
 private:
     std::string ExpandAt(const std::string& text, const Vars& vars, std::vector<std::string>& errors, int depth) const;

@@ -1,9 +1,12 @@
 // Checks a built pack (and, when present, its server tree) against the rules the game relies on:
 // category table, topics and tasks, items and catalogues, model, level tables and road map,
-// events and leaderboards, daily features, names, pictures and sounds. Each violation names the
-// file and the record.
+// events and leaderboards, daily features, names, pictures, sprites and sounds. Each violation
+// names the file and the record.
 #pragma once
 
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "vestara-content/Common.h"
@@ -17,8 +20,28 @@ public:
     void Run(Report& report);
     std::string Summary() const { return summary_; }
 
+    // The 33 category names in index order, and the 40 sound clips, as the game expects them.
+    static const std::vector<std::string>& CategoryNames();
+    static const std::vector<std::string>& SoundClips();
+    // Scene sprites the game's screens look up by name.
+    static const std::vector<std::string>& RequiredSprites();
+
 private:
+    struct Ctx;
+    void Settings(Ctx& c);
+    void Categories(Ctx& c);
+    void TopicsAndTasks(Ctx& c);
+    void Items(Ctx& c);
+    void Model(Ctx& c);
+    void Progression(Ctx& c);
+    void Events(Ctx& c);
+    void Daily(Ctx& c);
+    void Names(Ctx& c);
+    void Pictures(Ctx& c);
+    void Sounds(Ctx& c);
+
     fs::path pack_, server_;
+    bool hasServer_ = false;
     std::string summary_;
 };
 

@@ -1,0 +1,54 @@
+// Renders one item recipe into the pictures the records point at: the worn picture, its back
+// layer (or a shoe's strap layer), all cropped to one rectangle so they share a centre, the
+// centre position in the category's units (design px, or 4x px for the make-up and face
+// categories), and the list thumbnail on a soft card.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "vestara-content/ArtLibrary.h"
+#include "vestara-content/Raster.h"
+
+namespace vestara::content {
+
+struct RegionF {
+    double x = 0, y = 0, w = 0, h = 0;
+};
+
+struct ItemPictures {
+    std::string front, back, top, thumb;  // PNG bytes; back and top may be empty
+    double posX = 0, posY = 0;            // picture centre in the category's units
+    int scale = 1;
+    RegionF bounds;                       // the shared crop in design px
+};
+
+class ItemRenderer {
+public:
+    static constexpr int kCanvasW = 750, kCanvasH = 1334;
+    static constexpr int kThumb = 160;
+
+    explicit ItemRenderer(const ArtLibrary& art) : art_(art) {}
+
+    // Renders the passes of spec for a category. fullCanvas keeps the whole 750 x 1334 canvas
+    // (the skin category). False with errors when the recipe cannot be drawn or draws nothing.
+    bool Render(const ArtSpec& spec, int typeId, bool fullCanvas, ItemPictures& out, std::vector<std::string>& errors) const;
+
+    // Draws a document's region (in document units) into dest (canvas pixels), uniformly scaled
+    // and centred. docW/docH is the document's viewBox size.
+    // Drawing stays inside dest (or the ellipse inside it when round).
+    static bool DrawRegion(Canvas& canvas, const std::string& svg, int docW, int docH, const RegionF& region,
+                           const RegionF& dest, std::string& error, bool round = false);
+
+    // The passes a category draws: front and back, plus top for shoes.
+    static std::vector<std::string> Passes(int typeId);
+
+private:
+    std::string Thumbnail(const ArtSpec& spec, int typeId, const std::vector<std::string>& passSvgs,
+                          const std::vector<std::string>& passNames, const RegionF& bounds,
+                          std::vector<std::string>& errors) const;
+
+    const ArtLibrary& art_;
+};
+
+}  // namespace vestara::content
