@@ -6,8 +6,8 @@
 
 namespace vestara::content {
 
-ArtSpec ArtSpec::FromJson(const Json& j) {
-    ArtSpec s;
+ArtRecipe ArtRecipe::FromJson(const Json& j) {
+    ArtRecipe s;
     if (!j.is_object()) return s;
     s.templ = StrOr(j, "t");
     s.palette = StrOr(j, "pal");
@@ -69,33 +69,33 @@ const Json* ArtLibrary::Category(int typeId) const {
     return it == categories_.end() ? nullptr : &*it;
 }
 
-std::optional<std::string> ArtLibrary::Svg(const ArtSpec& spec, const std::string& pass,
+std::optional<std::string> ArtLibrary::Svg(const ArtRecipe& recipe, const std::string& pass,
                                             std::vector<std::string>& errors) const {
-    auto t = templates_.find(spec.templ);
+    auto t = templates_.find(recipe.templ);
     if (t == templates_.end()) {
-        errors.push_back("no template \"" + spec.templ + "\"");
+        errors.push_back("no template \"" + recipe.templ + "\"");
         return std::nullopt;
     }
     Vars vars;
     // House defaults, then the palette with its tones, the pattern, the pass and the recipe's own values.
     vars["lw"] = "1.6";
     if (auto base = palettes_.find("base"); base != palettes_.end()) Color::AddPalette(vars, *base);
-    if (!spec.palette.empty()) {
-        auto p = palettes_.find(spec.palette);
+    if (!recipe.palette.empty()) {
+        auto p = palettes_.find(recipe.palette);
         if (p == palettes_.end()) {
-            errors.push_back("no palette \"" + spec.palette + "\"");
+            errors.push_back("no palette \"" + recipe.palette + "\"");
         } else {
             Color::AddPalette(vars, *p);
         }
     }
-    if (!spec.pattern.empty() && spec.pattern != "none") {
-        vars["pattern"] = spec.pattern;
-        vars["pattern_partial"] = "pat_" + spec.pattern;
+    if (!recipe.pattern.empty() && recipe.pattern != "none") {
+        vars["pattern"] = recipe.pattern;
+        vars["pattern_partial"] = "pat_" + recipe.pattern;
         if (!vars.count("pat_color")) vars["pat_color"] = vars.count("trim") ? vars["trim"] : "#ffffff";
     }
     vars["pass"] = pass;
     if (!pass.empty()) vars[pass] = "1";
-    for (const auto& [k, v] : spec.vars) {
+    for (const auto& [k, v] : recipe.vars) {
         vars[k] = v;
         if (auto c = Color::Parse(v)) {
             Color::AddTones(vars, k, *c);
@@ -111,7 +111,7 @@ std::optional<std::string> ArtLibrary::Svg(const ArtSpec& spec, const std::strin
     });
     std::string body = engine.Expand(t->second, vars, errors);
     if (body.find("<svg") == std::string::npos) {
-        auto [w, h] = CanvasSize(spec.templ, &vars);
+        auto [w, h] = CanvasSize(recipe.templ, &vars);
         std::string head = "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" width=\"" +
                            std::to_string(w) + "\" height=\"" + std::to_string(h) + "\" viewBox=\"0 0 " + std::to_string(w) +
                            " " + std::to_string(h) + "\">";

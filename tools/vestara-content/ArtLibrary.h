@@ -15,14 +15,14 @@
 namespace vestara::content {
 
 // One art recipe: {"t": template, "pal": palette, "pat": pattern, "v": {variables}}.
-struct ArtSpec {
+struct ArtRecipe {
     std::string templ;
     std::string palette;
     std::string pattern;
     Vars vars;
     int sameAs = 0;  // {"same_as": id}: reuse another item's pictures
 
-    static ArtSpec FromJson(const Json& j);
+    static ArtRecipe FromJson(const Json& j);
     bool Empty() const { return templ.empty() && sameAs == 0; }
 };
 
@@ -33,7 +33,7 @@ public:
 
     bool HasTemplate(const std::string& name) const { return templates_.count(name) > 0; }
     // The SVG document of a recipe for a pass; nullopt (and errors) when it cannot be expanded.
-    std::optional<std::string> Svg(const ArtSpec& spec, const std::string& pass, std::vector<std::string>& errors) const;
+    std::optional<std::string> Svg(const ArtRecipe& recipe, const std::string& pass, std::vector<std::string>& errors) const;
     // The canvas size a template declares ("<!-- canvas W H -->"), 750 x 1334 by default;
     // "<!-- canvas auto -->" takes the recipe's variables w and h.
     std::pair<int, int> CanvasSize(const std::string& templ, const Vars* vars = nullptr) const;

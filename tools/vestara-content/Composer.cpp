@@ -22,7 +22,7 @@ bool Composer::Run(Report& report) {
     for (size_t i = 0; i < looks.size(); ++i) {
         RegionF dest{double(w) * i, 0, double(w), double(h)};
         if (art.HasTemplate("compose_bg")) {
-            ArtSpec bg;
+            ArtRecipe bg;
             bg.templ = "compose_bg";
             if (auto svg = art.Svg(bg, "", errors)) {
                 std::string err;
@@ -31,7 +31,7 @@ bool Composer::Run(Report& report) {
         }
         scene.Draw(canvas, looks[i], region, dest, errors);
         if (options_.guide && art.HasTemplate("body_guide")) {
-            ArtSpec g;
+            ArtRecipe g;
             g.templ = "body_guide";
             if (auto svg = art.Svg(g, "front", errors)) {
                 std::string err;

@@ -35,7 +35,7 @@ int ScaleOf(const ArtLibrary& art, int typeId) {
 }
 }  // namespace
 
-bool ItemRenderer::Render(const ArtSpec& spec, int typeId, bool fullCanvas, ItemPictures& out,
+bool ItemRenderer::Render(const ArtRecipe& recipe, int typeId, bool fullCanvas, ItemPictures& out,
                           std::vector<std::string>& errors) const {
     const int scale = std::max(1, ScaleOf(art_, typeId));
     out.scale = scale;
@@ -44,7 +44,7 @@ bool ItemRenderer::Render(const ArtSpec& spec, int typeId, bool fullCanvas, Item
     RectI bounds;
     std::vector<bool> drawn;
     for (const auto& pass : names) {
-        auto svg = art_.Svg(spec, pass, errors);
+        auto svg = art_.Svg(recipe, pass, errors);
         if (!svg) return false;
         Canvas c(kCanvasW, kCanvasH);
         std::string err;
@@ -105,22 +105,22 @@ bool ItemRenderer::Render(const ArtSpec& spec, int typeId, bool fullCanvas, Item
         thumbSvgs.push_back(svgs[i]);
         thumbNames.push_back(names[i]);
     }
-    out.thumb = Thumbnail(spec, typeId, thumbSvgs, thumbNames, out.bounds, errors);
+    out.thumb = Thumbnail(recipe, typeId, thumbSvgs, thumbNames, out.bounds, errors);
     return !out.thumb.empty();
 }
 
-std::string ItemRenderer::Thumbnail(const ArtSpec& spec, int typeId, const std::vector<std::string>& passSvgs,
+std::string ItemRenderer::Thumbnail(const ArtRecipe& recipe, int typeId, const std::vector<std::string>& passSvgs,
                                     const std::vector<std::string>& passNames, const RegionF& bounds,
                                     std::vector<std::string>& errors) const {
-    (void)spec;
+    (void)recipe;
     Canvas card(kThumb, kThumb);
     std::string err;
-    ArtSpec cardSpec;
-    cardSpec.templ = "thumb_card";
+    ArtRecipe cardRecipe;
+    cardRecipe.templ = "thumb_card";
     const Json* cat = art_.Category(typeId);
-    if (cat) cardSpec.palette = StrOr(*cat, "card", "");
+    if (cat) cardRecipe.palette = StrOr(*cat, "card", "");
     if (art_.HasTemplate("thumb_card")) {
-        if (auto svg = art_.Svg(cardSpec, "", errors)) Raster::RenderSvg(card, *svg, 0, 0, kThumb, kThumb, err);
+        if (auto svg = art_.Svg(cardRecipe, "", errors)) Raster::RenderSvg(card, *svg, 0, 0, kThumb, kThumb, err);
     }
     RegionF region = bounds;
     if (cat && cat->contains("thumb_region") && (*cat)["thumb_region"].is_array() && (*cat)["thumb_region"].size() == 4) {
@@ -143,14 +143,14 @@ std::string ItemRenderer::Thumbnail(const ArtSpec& spec, int typeId, const std::
         if (passNames[i] == "back") draw(passSvgs[i]);
     if (cat && cat->contains("thumb_under") && (*cat)["thumb_under"].is_array()) {
         for (const auto& u : (*cat)["thumb_under"]) {
-            if (auto svg = art_.Svg(ArtSpec::FromJson(u), "front", errors)) draw(*svg);
+            if (auto svg = art_.Svg(ArtRecipe::FromJson(u), "front", errors)) draw(*svg);
         }
     }
     for (size_t i = 0; i < passSvgs.size(); ++i)
         if (passNames[i] != "back") draw(passSvgs[i]);
     if (cat && cat->contains("thumb_over") && (*cat)["thumb_over"].is_array()) {
         for (const auto& u : (*cat)["thumb_over"]) {
-            if (auto svg = art_.Svg(ArtSpec::FromJson(u), "front", errors)) draw(*svg);
+            if (auto svg = art_.Svg(ArtRecipe::FromJson(u), "front", errors)) draw(*svg);
         }
     }
     return Raster::EncodePng(card);

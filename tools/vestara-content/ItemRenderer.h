@@ -30,9 +30,9 @@ public:
 
     explicit ItemRenderer(const ArtLibrary& art) : art_(art) {}
 
-    // Renders the passes of spec for a category. fullCanvas keeps the whole 750 x 1334 canvas
+    // Renders the passes of recipe for a category. fullCanvas keeps the whole 750 x 1334 canvas
     // (the skin category). False with errors when the recipe cannot be drawn or draws nothing.
-    bool Render(const ArtSpec& spec, int typeId, bool fullCanvas, ItemPictures& out, std::vector<std::string>& errors) const;
+    bool Render(const ArtRecipe& recipe, int typeId, bool fullCanvas, ItemPictures& out, std::vector<std::string>& errors) const;
 
     // Draws a document's region (in document units) into dest (canvas pixels), uniformly scaled
     // and centred. docW/docH is the document's viewBox size.
@@ -44,7 +44,7 @@ public:
     static std::vector<std::string> Passes(int typeId);
 
 private:
-    std::string Thumbnail(const ArtSpec& spec, int typeId, const std::vector<std::string>& passSvgs,
+    std::string Thumbnail(const ArtRecipe& recipe, int typeId, const std::vector<std::string>& passSvgs,
                           const std::vector<std::string>& passNames, const RegionF& bounds,
                           std::vector<std::string>& errors) const;
 

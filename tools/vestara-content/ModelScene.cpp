@@ -31,15 +31,15 @@ bool ModelScene::Load(const fs::path& root, const ArtLibrary& art, Report& repor
     for (const auto& it : (*items)["items"]) {
         ItemInfo info;
         info.type = static_cast<int>(IntOr(it, "type"));
-        info.spec = ArtSpec::FromJson(it.value("art", Json::object()));
+        info.recipe = ArtRecipe::FromJson(it.value("art", Json::object()));
         items_[static_cast<int>(IntOr(it, "id"))] = info;
     }
     for (const auto& m : (*models)["models"]) {
         if (IntOr(m, "id") != 2) continue;
         for (const auto& d : m["default_items"])
-            defaults_.push_back({static_cast<int>(IntOr(d, "type_id")), ArtSpec::FromJson(d.value("art", Json::object()))});
+            defaults_.push_back({static_cast<int>(IntOr(d, "type_id")), ArtRecipe::FromJson(d.value("art", Json::object()))});
     }
-    if (auto it = items_.find(5); it != items_.end()) body_ = it->second.spec;
+    if (auto it = items_.find(5); it != items_.end()) body_ = it->second.recipe;
     return true;
 }
 
@@ -48,31 +48,31 @@ int ModelScene::TypeOf(int id) const {
     return it == items_.end() ? 0 : it->second.type;
 }
 
-const ArtSpec* ModelScene::SpecOf(int id) const {
+const ArtRecipe* ModelScene::RecipeOf(int id) const {
     auto it = items_.find(id);
     if (it == items_.end()) return nullptr;
-    if (it->second.spec.sameAs) return SpecOf(it->second.spec.sameAs);
-    return &it->second.spec;
+    if (it->second.recipe.sameAs) return RecipeOf(it->second.recipe.sameAs);
+    return &it->second.recipe;
 }
 
 bool ModelScene::Draw(Canvas& canvas, const std::vector<int>& items, const RegionF& region, const RegionF& dest,
                       std::vector<std::string>& errors, bool round) const {
-    std::map<int, const ArtSpec*> chosen;  // by type id
+    std::map<int, const ArtRecipe*> chosen;  // by type id
     for (int id : items) {
-        const ArtSpec* spec = SpecOf(id);
-        if (!spec) {
+        const ArtRecipe* recipe = RecipeOf(id);
+        if (!recipe) {
             errors.push_back("no item " + std::to_string(id));
             continue;
         }
         int type = TypeOf(id);
-        chosen[type] = spec;
+        chosen[type] = recipe;
         // A dress and a top-and-bottom are never worn together: the later choice wins.
         if (type == 1) chosen.erase(2), chosen.erase(3);
         if (type == 2 || type == 3) chosen.erase(1);
     }
     struct Layer {
         double order;
-        ArtSpec spec;
+        ArtRecipe recipe;
         std::string pass;
     };
     std::vector<Layer> layers;
@@ -83,7 +83,7 @@ bool ModelScene::Draw(Canvas& canvas, const std::vector<int>& items, const Regio
     layers.push_back({double(orderOf(41)), chosen.count(41) ? *chosen[41] : body_, "front"});
     chosen.erase(41);
     auto cover = [&](const char* templ, int type) {
-        ArtSpec s;
+        ArtRecipe s;
         s.templ = templ;
         s.palette = "cover";
         layers.push_back({double(orderOf(type)), s, "front"});
@@ -93,21 +93,21 @@ bool ModelScene::Draw(Canvas& canvas, const std::vector<int>& items, const Regio
         if (!chosen.count(2)) cover("cover_top", 2);
         if (!chosen.count(3)) cover("cover_bottom", 3);
     }
-    for (const auto& [type, spec] : defaults_)
-        if (!chosen.count(type)) chosen[type] = &spec;
-    for (const auto& [type, spec] : chosen) {
+    for (const auto& [type, recipe] : defaults_)
+        if (!chosen.count(type)) chosen[type] = &recipe;
+    for (const auto& [type, recipe] : chosen) {
         double o = orderOf(type);
-        layers.push_back({o, *spec, "front"});
-        layers.push_back({-o, *spec, "back"});
-        if (type == 4) layers.push_back({o + 0.5, *spec, "top"});
+        layers.push_back({o, *recipe, "front"});
+        layers.push_back({-o, *recipe, "back"});
+        if (type == 4) layers.push_back({o + 0.5, *recipe, "top"});
     }
     std::stable_sort(layers.begin(), layers.end(), [](const Layer& a, const Layer& b) { return a.order < b.order; });
     for (const auto& l : layers) {
-        auto svg = art_->Svg(l.spec, l.pass, errors);
+        auto svg = art_->Svg(l.recipe, l.pass, errors);
         if (!svg) continue;
         std::string err;
         if (!ItemRenderer::DrawRegion(canvas, *svg, ItemRenderer::kCanvasW, ItemRenderer::kCanvasH, region, dest, err, round))
-            errors.push_back(l.spec.templ + ": " + err);
+            errors.push_back(l.recipe.templ + ": " + err);
     }
     return true;
 }

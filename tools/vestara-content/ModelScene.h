@@ -26,7 +26,7 @@ public:
 
     bool HasItem(int id) const { return items_.count(id) > 0; }
     int TypeOf(int id) const;
-    const ArtSpec* SpecOf(int id) const;
+    const ArtRecipe* RecipeOf(int id) const;
 
 private:
     struct TypeInfo {
@@ -35,13 +35,13 @@ private:
     };
     struct ItemInfo {
         int type = 0;
-        ArtSpec spec;
+        ArtRecipe recipe;
     };
     const ArtLibrary* art_ = nullptr;
     std::map<int, TypeInfo> types_;
     std::map<int, ItemInfo> items_;
-    std::vector<std::pair<int, ArtSpec>> defaults_;
-    ArtSpec body_;
+    std::vector<std::pair<int, ArtRecipe>> defaults_;
+    ArtRecipe body_;
 };
 
 }  // namespace vestara::content

@@ -17,9 +17,9 @@ bool PictureBuilder::DrawLayer(Canvas& canvas, const Json& layer, const RegionF&
     std::string err;
     if (layer.contains("item")) {
         int id = layer["item"].get<int>();
-        const ArtSpec* spec = scene.SpecOf(id);
-        auto b = ctx_.itemBounds.find(spec && spec->sameAs ? spec->sameAs : id);
-        if (!spec || b == ctx_.itemBounds.end()) {
+        const ArtRecipe* recipe = scene.RecipeOf(id);
+        auto b = ctx_.itemBounds.find(recipe && recipe->sameAs ? recipe->sameAs : id);
+        if (!recipe || b == ctx_.itemBounds.end()) {
             errors.push_back("no drawn item " + std::to_string(id));
             return false;
         }
@@ -29,7 +29,7 @@ bool PictureBuilder::DrawLayer(Canvas& canvas, const Json& layer, const RegionF&
             region = {region.x - pad, region.y - pad, region.w + 2 * pad, region.h + 2 * pad};
         }
         for (const char* pass : {"back", "front", "top"}) {
-            auto svg = ctx_.art.Svg(*spec, pass, errors);
+            auto svg = ctx_.art.Svg(*recipe, pass, errors);
             if (!svg) return false;
             if (!ItemRenderer::DrawRegion(canvas, *svg, 750, 1334, region, rect, err)) errors.push_back(err);
         }
@@ -41,21 +41,21 @@ bool PictureBuilder::DrawLayer(Canvas& canvas, const Json& layer, const RegionF&
         RegionF region = RectOf(layer.value("region", Json()), {0, 0, 750, 1334});
         return scene.Draw(canvas, items, region, rect, errors, layer.value("clip", std::string()) == "circle");
     }
-    ArtSpec spec = ArtSpec::FromJson(layer);
-    if (ctx_.art.AutoCanvas(spec.templ)) {
+    ArtRecipe recipe = ArtRecipe::FromJson(layer);
+    if (ctx_.art.AutoCanvas(recipe.templ)) {
         // A template sized by its recipe: it gets the layer's size unless the recipe sets one.
-        if (!spec.vars.count("w")) spec.vars["w"] = std::to_string(static_cast<int>(std::lround(rect.w)));
-        if (!spec.vars.count("h")) spec.vars["h"] = std::to_string(static_cast<int>(std::lround(rect.h)));
+        if (!recipe.vars.count("w")) recipe.vars["w"] = std::to_string(static_cast<int>(std::lround(rect.w)));
+        if (!recipe.vars.count("h")) recipe.vars["h"] = std::to_string(static_cast<int>(std::lround(rect.h)));
     }
-    auto svg = ctx_.art.Svg(spec, layer.value("pass", std::string()), errors);
+    auto svg = ctx_.art.Svg(recipe, layer.value("pass", std::string()), errors);
     if (!svg) return false;
-    auto [w, h] = ctx_.art.CanvasSize(spec.templ, &spec.vars);
+    auto [w, h] = ctx_.art.CanvasSize(recipe.templ, &recipe.vars);
     RegionF region = RectOf(layer.value("region", Json()), {0, 0, double(w), double(h)});
     if (layer.value("stretch", false)) {
         if (!Raster::RenderSvg(canvas, *svg, rect.x, rect.y, rect.w, rect.h, err)) errors.push_back(err);
         return true;
     }
-    if (!ItemRenderer::DrawRegion(canvas, *svg, w, h, region, rect, err)) errors.push_back(spec.templ + ": " + err);
+    if (!ItemRenderer::DrawRegion(canvas, *svg, w, h, region, rect, err)) errors.push_back(recipe.templ + ": " + err);
     return true;
 }
 

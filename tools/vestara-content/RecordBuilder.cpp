@@ -67,7 +67,7 @@ void RecordBuilder::RenderItems() {
     struct Job {
         std::string key;  // item id, or "model:<id>:<index>"
         Json source;
-        ArtSpec spec;
+        ArtRecipe recipe;
         int type = 0;
         bool fullCanvas = false;
         ItemPictures pics;
@@ -81,12 +81,12 @@ void RecordBuilder::RenderItems() {
             int id = static_cast<int>(IntOr(it, "id"));
             if (byId.count(id)) ctx_.Problem("records/items.json", "item " + Name(id), "the id is used twice");
             byId[id] = &it;
-            ArtSpec spec = ArtSpec::FromJson(it.value("art", Json::object()));
-            if (spec.sameAs) continue;
+            ArtRecipe recipe = ArtRecipe::FromJson(it.value("art", Json::object()));
+            if (recipe.sameAs) continue;
             Job j;
             j.key = Name(id);
             j.source = it;
-            j.spec = spec;
+            j.recipe = recipe;
             j.type = static_cast<int>(IntOr(it, "type"));
             const Json* cat = ctx_.art.Category(j.type);
             j.fullCanvas = cat && cat->value("full_canvas", false);
@@ -101,7 +101,7 @@ void RecordBuilder::RenderItems() {
                 Job j;
                 j.key = "model:" + Name(static_cast<int>(IntOr(m, "id"))) + ":" + Name(index++);
                 j.source = d;
-                j.spec = ArtSpec::FromJson(d.value("art", Json::object()));
+                j.recipe = ArtRecipe::FromJson(d.value("art", Json::object()));
                 j.type = static_cast<int>(IntOr(d, "type_id"));
                 jobs.push_back(std::move(j));
             }
@@ -109,7 +109,7 @@ void RecordBuilder::RenderItems() {
     }
     ParallelFor(jobs.size(), [&](size_t i) {
         Job& j = jobs[i];
-        j.ok = ItemRenderer(ctx_.art).Render(j.spec, j.type, j.fullCanvas, j.pics, j.errors);
+        j.ok = ItemRenderer(ctx_.art).Render(j.recipe, j.type, j.fullCanvas, j.pics, j.errors);
     }, ctx_.jobs);
 
     std::map<int, std::tuple<std::string, std::string, std::string>> paths;  // id → image, back, thumb
@@ -159,12 +159,12 @@ void RecordBuilder::RenderItems() {
     // Records that reuse another item's pictures.
     if (ctx_.items.contains("items")) {
         for (const auto& it : ctx_.items["items"]) {
-            ArtSpec spec = ArtSpec::FromJson(it.value("art", Json::object()));
-            if (!spec.sameAs) continue;
+            ArtRecipe recipe = ArtRecipe::FromJson(it.value("art", Json::object()));
+            if (!recipe.sameAs) continue;
             int id = static_cast<int>(IntOr(it, "id"));
-            auto base = ctx_.itemRecords.find(spec.sameAs);
+            auto base = ctx_.itemRecords.find(recipe.sameAs);
             if (base == ctx_.itemRecords.end()) {
-                ctx_.Problem("records/items.json", "item " + Name(id), "same_as names no drawn item " + Name(spec.sameAs));
+                ctx_.Problem("records/items.json", "item " + Name(id), "same_as names no drawn item " + Name(recipe.sameAs));
                 continue;
             }
             Json r = base->second;
