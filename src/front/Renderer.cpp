@@ -122,6 +122,9 @@ bool Renderer::Init(bool core, bool hasStencil, const std::vector<std::filesyste
 void Renderer::Render(Runtime& runtime, const Letterbox& box, int fbWidth, int fbHeight, ScreenInsets insets) {
     ++frame_;
     stats_ = {};
+    // Pictures let go since the last frame give their space back before this frame's are placed.
+    textures_.Sweep();
+    if (frame_ % kTextSweepEvery == 0) texts_.Sweep(frame_);
     box_ = box;
     view_ = {};
     if (Camera::main) {
@@ -168,8 +171,6 @@ void Renderer::Render(Runtime& runtime, const Letterbox& box, int fbWidth, int f
     batch_.End();
     stats_.batch = batch_.Stats();
 
-    textures_.Sweep();
-    if (frame_ % kTextSweepEvery == 0) texts_.Sweep(frame_);
     stats_.textures = textures_.Count();
     stats_.textTextures = texts_.Count();
     stats_.atlasPages = atlas_.Pages();
