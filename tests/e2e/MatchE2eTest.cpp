@@ -116,13 +116,40 @@ TEST(MatchE2e, TheScreenshotShowsThePlayerInFrontOfTheCompetitor) {
         {"player, left of its body", 330, 700, MatchPack::kLeft},
         {"player's hair over its head", 375, 200, MatchPack::kHair},
         {"player's right arm over the competitor's left arm", 491, 500, MatchPack::kRight},
-        {"competitor, left of its body", 560, 659, MatchPack::kLeft},
-        {"competitor, right of its body", 625, 659, MatchPack::kRight},
+        {"competitor, left of its body", 540, 659, MatchPack::kLeft},
+        {"competitor, right of its body", 595, 659, MatchPack::kRight},
     };
     for (const auto& p : probes) {
         uint32_t c = at(p.x, p.y);
         EXPECT_TRUE(near(c, p.colour)) << p.what << ": " << std::hex << c << " instead of " << p.colour;
     }
+}
+
+TEST(MatchE2e, AShippedTaskOpensWithTheShippedModel) {
+    std::ifstream in(fs::path(VESTARA_CONTENT) / "text" / "tasks.json", std::ios::binary);
+    json tasks = json::parse(std::string((std::istreambuf_iterator<char>(in)), {}), nullptr, false);
+    if (!tasks.is_object() || !tasks.contains("tasks")) GTEST_SKIP() << "the built pack has no task list";
+    int task = 0;
+    for (const json& t : tasks["tasks"])
+        if (t.value("category_id", 0) == 1) {
+            task = t.value("id", 0);
+            break;
+        }
+    ASSERT_NE(task, 0);
+    MatchDir dir;
+    DriverProcess game({VESTARA_BINARY, "--headless", "--drive", "--data-dir", (dir / "data").string(), "--content",
+                        VESTARA_CONTENT, "--seed", "1", "--time", "1700000000"});
+    ASSERT_TRUE(game.Started());
+    json match = game.Ask("match " + std::to_string(task));
+    ASSERT_EQ(match["ok"], true) << match.dump() << game.Stderr();
+    EXPECT_EQ(match["defaults"], true);
+    for (const char* model : {"transformPlayer", "transformCompetitor"}) {
+        std::string base = std::string("GamePlay/gameplay/") + model;
+        EXPECT_EQ(game.Ask("node " + base + "/modelSprite")["sprite"], "default_model") << model;
+        EXPECT_EQ(game.Ask("find " + base + "/slots/slot*")["paths"].size(), tasks["types"].size()) << model;
+        EXPECT_TRUE(game.Ask("node " + base + "/slots/slot0").contains("sprite")) << model;  // the dress cover
+    }
+    EXPECT_EQ(game.Ask("quit")["ok"], true);
 }
 
 }  // namespace

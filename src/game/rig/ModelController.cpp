@@ -1,7 +1,10 @@
 #include "game/rig/ModelController.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Node.h"
 #include "engine/Runtime.h"
+#include "engine/SpriteLibrary.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/core/Log.h"
 #include "game/config/FirebaseController.h"
@@ -10,6 +13,8 @@
 #include "game/rig/ModelRig.h"
 #include "game/rig/SlotPictures.h"
 #include "game/shell/GameManager.h"
+#include "io/Assets.h"
+#include "io/Json.h"
 
 namespace vestara {
 
@@ -52,19 +57,34 @@ void ModelController::Destroyed() {
     currentModel.clear();
 }
 
+// The body cover named by the profile's scene record (text "profile"), for a match scene opened
+// before the player profile exists (the driver's match command) or one whose profile has none.
+SpritePtr ModelController::ProfileCover(const char* key) const {
+    const Runtime& runtime = GetRuntime();
+    if (!runtime.assets || !runtime.sprites) return nullptr;
+    auto text = runtime.assets->ReadText("profile");
+    nlohmann::json doc;
+    if (!text || !ParseJson(*text, doc, "profile") || !doc.is_object()) return nullptr;
+    auto it = doc.find(key);
+    if (it == doc.end() || !it->is_string()) return nullptr;
+    return runtime.sprites->Get(it->get<std::string>());
+}
+
 void ModelController::PutBodyCovers() {
     const GameManager* profile = GameManager::instance;
     struct Cover {
         int index;
         SpritePtr sprite;
+        const char* key;
         Vec3 position;
     } covers[] = {
-        {TypeIndex::DressSet, profile ? profile->dressSetDefault : nullptr, kDressSetDefaultPosition},
-        {TypeIndex::Top, profile ? profile->topDefault : nullptr, kTopDefaultPosition},
-        {TypeIndex::Bottom, profile ? profile->bottomDefault : nullptr, kBottomDefaultPosition},
+        {TypeIndex::DressSet, profile ? profile->dressSetDefault : nullptr, "dressSetDefault", kDressSetDefaultPosition},
+        {TypeIndex::Top, profile ? profile->topDefault : nullptr, "topDefault", kTopDefaultPosition},
+        {TypeIndex::Bottom, profile ? profile->bottomDefault : nullptr, "bottomDefault", kBottomDefaultPosition},
     };
     for (auto& c : covers) {
-        if (!c.sprite) Log::Info(kTag, "no body-cover picture for slot ", c.index, " in the player profile");
+        if (!c.sprite) c.sprite = ProfileCover(c.key);
+        if (!c.sprite) Log::Info(kTag, "no body-cover picture for slot ", c.index);
         currentModel[c.index] = DefaultItemData{c.sprite, c.position};
         PutDefault(c.index);
     }

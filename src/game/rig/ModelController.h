@@ -60,6 +60,7 @@ public:
 
 private:
     void PutBodyCovers();
+    SpritePtr ProfileCover(const char* key) const;
 
     bool requested_ = false;
     int pending_ = 0;

@@ -177,9 +177,17 @@ TEST_F(ModelRigTest, PutsTheDefaultLookOnBothModels) {
     EXPECT_EQ(r.models->currentModel.at(TypeIndex::Skin).position.x, 0);
 }
 
-TEST_F(ModelRigTest, WithoutAProfileTheModelStillGetsItsDefaults) {
+TEST_F(ModelRigTest, WithoutAProfileTheCoversComeFromTheProfileRecord) {
+    // The scene opened before the main menu made the player profile.
+    r.w.Ship("profile", R"({"dressSetDefault":"model/dress_set_default","topDefault":"model/none"})");
+    WriteFile(r.w.dir.Path() / "pack/sprites/model/dress_set_default.png", Png(6, 6, 6));
     r.Open(false);
-    EXPECT_EQ(r.player->slots[TypeIndex::DressSet]->sprite, nullptr);
+    ASSERT_TRUE(r.player->slots[TypeIndex::DressSet]->sprite);
+    ASSERT_TRUE(r.rival->slots[TypeIndex::DressSet]->sprite);
+    EXPECT_EQ(r.player->slots[TypeIndex::DressSet]->sprite->Name(), "model/dress_set_default");
+    EXPECT_EQ(r.rival->slots[TypeIndex::DressSet]->sprite->Name(), "model/dress_set_default");
+    EXPECT_EQ(r.player->slots[TypeIndex::Top]->sprite, nullptr);     // no such picture
+    EXPECT_EQ(r.player->slots[TypeIndex::Bottom]->sprite, nullptr);  // not named
     EXPECT_EQ(r.player->slots[TypeIndex::Hair]->sprite->Name(), "default_0");
 }
 

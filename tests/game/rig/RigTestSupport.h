@@ -54,6 +54,7 @@ inline fs::path GamePrefabs() { return fs::path(VESTARA_TEST_DATA) / ".." / ".."
 class RigWorld {
 public:
     RigWorld() : sprites(&w.assets), prefabs(w.runtime, &w.assets, &sprites) {
+        w.runtime.sprites = &sprites;
         nlohmann::json types = nlohmann::json::array();
         for (const auto& c : Categories())
             types.push_back({{"id", c.id}, {"name", c.name}, {"category", c.category}, {"parent_id", c.parent},
