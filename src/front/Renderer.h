@@ -43,7 +43,9 @@ struct ScreenInsets {
 
 class Renderer {
 public:
-    static constexpr int kAtlasPage = 1024, kAtlasPages = 4;
+    // Atlas pages hold pictures and strings up to kAtlasItem pixels a side (a model's clothes and
+    // make-up, icons, labels), so a dressed model draws in a few batches.
+    static constexpr int kAtlasPage = 2048, kAtlasPages = 4, kAtlasItem = 512;
 
     Renderer();
     ~Renderer();
@@ -89,7 +91,7 @@ private:
 
     SpriteBatch batch_;
     Fonts fonts_;
-    TextureAtlas atlas_{kAtlasPage, kAtlasPages, TextCache::kAtlasWidth};
+    TextureAtlas atlas_{kAtlasPage, kAtlasPages, kAtlasItem};
     TextureCache textures_{atlas_};
     TextCache texts_{fonts_, atlas_};
     Texture dot_;

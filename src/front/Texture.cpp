@@ -88,8 +88,8 @@ bool Texture::Upload(const Image& image) {
 
 bool Texture::Allocate(int width, int height) {
     if (width <= 0 || height <= 0 || width > MaxSize() || height > MaxSize()) return false;
-    std::vector<uint8_t> clear(size_t(width) * height * 4, 0);
-    Define(name_, width, height, clear.data());
+    // Contents stay undefined: every part is written before it is sampled.
+    Define(name_, width, height, nullptr);
     width_ = width;
     height_ = height;
     return true;

@@ -30,7 +30,7 @@ public:
     // Uploads straight-alpha pixels; false (logged once per reason) when the image is invalid or
     // larger than the GL limit.
     bool Upload(const Image& image);
-    // An empty (transparent) texture to fill in parts.
+    // A texture of undefined contents, to be filled in parts.
     bool Allocate(int width, int height);
     // Writes already premultiplied pixels at (x, y).
     void Update(int x, int y, int width, int height, const uint8_t* premultiplied);

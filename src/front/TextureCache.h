@@ -18,7 +18,7 @@ struct Picture;
 
 class TextureCache {
 public:
-    static constexpr int kAtlasSide = 256;  // pictures up to this size share atlas pages
+    static constexpr int kAtlasSide = 512;  // pictures up to this size share atlas pages
 
     explicit TextureCache(TextureAtlas& atlas) : atlas_(atlas) {}
     ~TextureCache() { Clear(); }
