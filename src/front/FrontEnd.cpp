@@ -178,6 +178,8 @@ std::unique_ptr<FrontEnd> FrontEnd::Open(const FrontOptions& options, std::strin
 void FrontEnd::Attach(Runtime& runtime) {
     Impl& m = *impl_;
     m.UpdateDevice(runtime);
+    // A screenshot asked for before the first drawn frame draws this runtime's current state.
+    m.last = &runtime;
     if (m.options.audio) {
         if (!m.audio) {
             m.audio = std::make_unique<SdlAudio>();

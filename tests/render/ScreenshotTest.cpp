@@ -32,6 +32,14 @@ TEST_F(ScreenshotTest, WritesThePngOfTheFrameLastDrawn) {
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(ScreenshotTest, BeforeAnyDrawnFrameShowsTheAttachedRuntime) {
+    UiNode("panel", {0, 0, 375, 1334})->Add<UIImage>()->color = {0, 0, 1, 1};
+    Front().Attach(runtime);
+    auto image = Front().Capture();
+    ASSERT_TRUE(image);
+    EXPECT_TRUE(Near(PixelAt(*image, 100, 600), kBlue));
+}
+
 }  // namespace
 }  // namespace vestara::testing
 
