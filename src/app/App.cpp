@@ -21,7 +21,11 @@
 #include "io/Http.h"
 #include "io/Prefs.h"
 #include "io/Settings.h"
+#include "services/AnalyticsLog.h"
+#include "services/LocalAdNetwork.h"
+#include "services/LocalAdQuality.h"
 #include "services/LocalAnalytics.h"
+#include "services/LocalAttribution.h"
 #include "services/LocalConsent.h"
 #include "services/LocalRemoteConfig.h"
 #include "services/LocalSocial.h"
@@ -129,6 +133,8 @@ bool App::Start(std::string& error) {
 
 fs::path App::AnalyticsLogPath(const fs::path& dataDir) { return dataDir / "analytics.db"; }
 
+fs::path App::AttributionLogPath(const fs::path& dataDir) { return dataDir / "attribution.db"; }
+
 void App::StartServices() {
     remoteConfig_ = std::make_unique<LocalRemoteConfig>(*runtime_, http_.get(), settings_->Get("remote_config_url"),
                                                         dataDir_ / "remote_config.json");
@@ -138,7 +144,13 @@ void App::StartServices() {
     analytics_ = std::make_unique<LocalAnalytics>(*runtime_, http_.get(), analyticsOptions);
     consent_ = std::make_unique<LocalConsent>(*runtime_, prefs_.get(), prefabs_.get(), analytics_.get());
     social_ = std::make_unique<LocalSocial>(*runtime_);
-    services_ = {remoteConfig_.get(), analytics_.get(), consent_.get(), social_.get()};
+    attributionLog_ = AnalyticsLog::Open(AttributionLogPath(dataDir_).string());
+    adNetwork_ = std::make_unique<LocalAdNetwork>(*runtime_, prefabs_.get(), LocalAdNetworkOptions::FromSettings(*settings_));
+    adQuality_ = std::make_unique<LocalAdQuality>(*runtime_);
+    attribution_ = std::make_unique<LocalAttribution>(*runtime_, attributionLog_.get(), prefs_.get());
+    adRevenue_ = std::make_unique<LocalAdRevenue>(*runtime_, attributionLog_.get());
+    services_ = {remoteConfig_.get(), analytics_.get(), consent_.get(), social_.get(),
+                 adNetwork_.get(),    adQuality_.get(), attribution_.get(), adRevenue_.get()};
     drainEvents = [analytics = analytics_.get()](nlohmann::json& events) { analytics->DrainSinceLast(events); };
 }
 

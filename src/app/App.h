@@ -17,11 +17,16 @@
 
 namespace vestara {
 
+class AnalyticsLog;
 class Assets;
 class Device;
 class Files;
 class Http;
+class LocalAdNetwork;
+class LocalAdQuality;
+class LocalAdRevenue;
 class LocalAnalytics;
+class LocalAttribution;
 class LocalConsent;
 class LocalRemoteConfig;
 class LocalSocial;
@@ -81,6 +86,10 @@ public:
 
     // The local analytics event log in a data folder.
     static std::filesystem::path AnalyticsLogPath(const std::filesystem::path& dataDir);
+    // The local attribution log in a data folder.
+    static std::filesystem::path AttributionLogPath(const std::filesystem::path& dataDir);
+    // The local ad network of this run (null before Start).
+    LocalAdNetwork* GetAdNetwork() { return adNetwork_.get(); }
 
 private:
     void StartServices();
@@ -104,6 +113,11 @@ private:
     std::unique_ptr<LocalAnalytics> analytics_;
     std::unique_ptr<LocalConsent> consent_;
     std::unique_ptr<LocalSocial> social_;
+    std::unique_ptr<AnalyticsLog> attributionLog_;
+    std::unique_ptr<LocalAdNetwork> adNetwork_;
+    std::unique_ptr<LocalAdQuality> adQuality_;
+    std::unique_ptr<LocalAttribution> attribution_;
+    std::unique_ptr<LocalAdRevenue> adRevenue_;
     Services services_;
     std::unique_ptr<Runtime> runtime_;
 };

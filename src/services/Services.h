@@ -4,7 +4,11 @@
 
 namespace vestara {
 
+class AdNetworkService;
+class AdQualityService;
+class AdRevenueService;
 class AnalyticsService;
+class AttributionService;
 class ConsentService;
 class RemoteConfigService;
 class SocialService;
@@ -14,6 +18,10 @@ struct Services {
     AnalyticsService* analytics = nullptr;
     ConsentService* consent = nullptr;
     SocialService* social = nullptr;
+    AdNetworkService* adNetwork = nullptr;
+    AdQualityService* adQuality = nullptr;
+    AttributionService* attribution = nullptr;  // the first attribution service
+    AdRevenueService* adRevenue = nullptr;      // the second
 };
 
 }  // namespace vestara

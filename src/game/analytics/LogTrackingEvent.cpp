@@ -4,7 +4,10 @@
 #include "engine/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "game/ads/IronsourceController.h"
+#include "game/attribution/AdjustManager.h"
 #include "game/config/FirebaseController.h"
+#include "game/shell/GameManager.h"
 #include "game/online/WorldTime.h"
 #include "io/Prefs.h"
 #include "services/AnalyticsService.h"
@@ -89,6 +92,46 @@ void LogTrackingEvent::LogSource(const std::string& type, const std::string& pla
 void LogTrackingEvent::LogSinks(const std::string& type, const std::string& placement, int64_t amount) {
     LogEvent("sink", {TrackingParameter("type", type), TrackingParameter("placement", placement),
                       TrackingParameter("amount", std::to_string(amount))});
+}
+
+void LogTrackingEvent::LogAdRewardPrompt(RewardedPlacementName placementName) {
+    std::vector<TrackingParameter> params{
+        TrackingParameter("placement", IronsourceController::GetRewardedPlacementName(placementName))};
+    const GameManager* profile = GameManager::instance;
+    if (IronsourceController::IsItemPlacement(placementName))
+        params.emplace_back("item", profile ? profile->currentItemID : std::string());
+    bool topic = placementName == RewardedPlacementName::ChangeTopic ||
+                 placementName == RewardedPlacementName::EventJoin ||
+                 placementName == RewardedPlacementName::EventPlay ||
+                 placementName == RewardedPlacementName::NotEnoughCashJoinEvent ||
+                 placementName == RewardedPlacementName::NotEnoughCashPlayEvent ||
+                 placementName == RewardedPlacementName::FreeCashNotEnoughGemJoinEvent;
+    if (GetRuntime().GetScenes().ActiveName() == "GamePlay" || topic)
+        params.emplace_back("topic_value", profile ? profile->currentTopic : std::string());
+    LogEvent("ad_reward_prompt", params);
+}
+
+void LogTrackingEvent::LogD0AdReward() {
+    Prefs* prefs = GetPrefs();
+    if (!prefs) return;
+    int64_t now = WorldTime::instance ? WorldTime::instance->GetLocalUnixTime() : GetRuntime().GetClock().LocalReadAsUtc();
+    int64_t firstJoin = prefs->GetInt(kFirstTimeJoinGame, 0);
+    if (now - firstJoin > kFirstDaySeconds) return;
+    int32_t n = prefs->GetInt(IronsourceController::kD0AdReward, 0);
+    prefs->SetInt(IronsourceController::kD0AdReward, n + 1);
+    static constexpr struct {
+        int32_t count;
+        AdjustEventName name;
+    } kReported[] = {{0, AdjustEventName::d0_ad_reward_1imps},  {1, AdjustEventName::d0_ad_reward_2imps},
+                     {2, AdjustEventName::d0_ad_reward_3imps},  {3, AdjustEventName::d0_ad_reward_4imps},
+                     {4, AdjustEventName::d0_ad_reward_5imps},  {9, AdjustEventName::d0_ad_reward_10imps},
+                     {14, AdjustEventName::d0_ad_reward_15imps}, {19, AdjustEventName::d0_ad_reward_20imps}};
+    for (const auto& reported : kReported) {
+        if (reported.count != n) continue;
+        std::string name = "d0_ad_reward_" + std::to_string(n + 1) + "imps";
+        if (Ready()) analytics_->LogEvent(name);
+        if (AdjustManager* adjust = AdjustManager::instance) adjust->PushEvent(reported.name);
+    }
 }
 
 void LogTrackingEvent::OnFirstMenuLoaded() {

@@ -11,6 +11,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
 #include "engine/core/Signal.h"
+#include "game/ads/RewardedPlacementName.h"
 #include "game/analytics/TrackingParameter.h"
 
 namespace vestara {
@@ -33,6 +34,13 @@ public:
     void LogSource(const std::string& type, const std::string& placement, int64_t amount);
     // "sink": type, placement, amount.
     void LogSinks(const std::string& type, const std::string& placement, int64_t amount);
+    // "ad_reward_prompt": a watch-ad offer was put in front of the player.
+    void LogAdRewardPrompt(RewardedPlacementName placementName);
+    // Counts a rewarded-ad display on the player's first day ("d0_ad_reward") and reports the
+    // 1st-5th, 10th, 15th and 20th.
+    void LogD0AdReward();
+    static constexpr const char* kFirstTimeJoinGame = "FIRST_TIME_JOIN_GAME";
+    static constexpr int64_t kFirstDaySeconds = 86399;
 
     // The service as the static helpers use it (null when none was given). Events sent here skip
     // the user-id step.

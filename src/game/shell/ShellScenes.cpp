@@ -13,8 +13,12 @@
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "engine/core/Log.h"
+#include "game/ads/AdsQuality.h"
+#include "game/ads/IronsourceController.h"
 #include "game/analytics/AnalyticsUserProperties.h"
 #include "game/analytics/LogTrackingEvent.h"
+#include "game/attribution/AdjustManager.h"
+#include "game/attribution/AppsFlyerAdsTrackingEvent.h"
 #include "game/config/FirebaseController.h"
 #include "game/content/LoadDataController.h"
 #include "game/match/GamePlayScene.h"
@@ -26,6 +30,7 @@
 #include "game/shell/LoadingUI.h"
 #include "game/shell/ModelLoading.h"
 #include "io/Assets.h"
+#include "io/Settings.h"
 
 namespace vestara {
 
@@ -141,10 +146,23 @@ void ShellScenes::BuildBoot(Node& root, const ShellContext& context) {
     // The content loader starts its start-up load after the remote configuration's defaults.
     WholeRun<LoadDataController>(root, "LoadDataController");
 
+    // Rewarded ads and attribution: started by the boot's steps below.
+    WholeRun<IronsourceController>(root, "IronsourceController", context.services, context.settings, context.prefabs);
+    WholeRun<AdjustManager>(root, "AdjustManager", context.services, context.settings);
+    WholeRun<AppsFlyerAdsTrackingEvent>(root, "AppsFlyerAdsTrackingEvent", context.services);
+    root.CreateChild("AdsQuality")
+        ->Add<AdsQuality>(context.services.adQuality, context.settings ? context.settings->Get("ad_app_key") : "");
+
     Node* bootNode = root.CreateChild("BootManager");
     auto* boot = bootNode->Add<BootManager>(context.services);
+    boot->initAttribution = [] {
+        if (AdjustManager::instance) AdjustManager::instance->InitSdk();
+    };
     BuildLoadingScreen(root, context, boot);
-    root.CreateChild("ContextScreenManager")->Add<ContextScreenManager>();
+    auto* tracking = root.CreateChild("ContextScreenManager")->Add<ContextScreenManager>();
+    tracking->startAdService = [] {
+        if (IronsourceController::instance) IronsourceController::instance->StartInit();
+    };
 }
 
 void ShellScenes::BuildMainMenu(Node& root, const ShellContext& context) {

@@ -1,0 +1,32 @@
+// Where a rewarded ad was offered, for analytics (IronsourceController::GetRewardedPlacementName
+// gives its text).
+#pragma once
+
+namespace vestara {
+
+enum class RewardedPlacementName : int {
+    HireItem = 0,
+    NotEnoughCashBuyItem,
+    XCash,
+    ChangeTopic,
+    EventJoin,
+    EventPlay,
+    NotEnoughCashJoinEvent,
+    NotEnoughCashPlayEvent,
+    FreeCashAddCashGameplay,
+    FreeCashAddGemGameplay,
+    FreeCashNotEnoughGemBuyItem,
+    FreeCashNotEnoughGemJoinEvent,
+    Spin,
+    FreeCashShopHome,
+    FreeCashAddCashHome,
+    FreeCashAddGemHome,
+    OpenGift,
+    IncreaseGift,
+    DailyNextReward,
+    X2DailyReward,
+    SaleOff,
+    UnlockAvatar,
+};
+
+}  // namespace vestara

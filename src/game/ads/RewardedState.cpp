@@ -1,0 +1,18 @@
+#include "game/ads/RewardedState.h"
+
+#include <array>
+
+namespace vestara {
+
+std::string RewardedStateName(RewardedState state) {
+    static constexpr std::array<const char*, 16> kNames{
+        "Normal_Hire_Item", "Event_Hire_Item", "X_Cash",        "Shop_Free_Cash",   "More_Spin",
+        "Change_Topic",     "Open_Gift",       "Increase_Gift", "Popup_Free_Cash",  "Unlocl_Event",
+        "Play_Event",       "Get_Discount",    "Get_Pack_Saleoff", "daily_reward_x2", "daily_next_reward",
+        "unlock_next_avatar"};
+    int i = static_cast<int>(state);
+    if (i < 0 || i >= static_cast<int>(kNames.size())) return "null";
+    return kNames[static_cast<size_t>(i)];
+}
+
+}  // namespace vestara
