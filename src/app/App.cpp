@@ -192,6 +192,7 @@ int App::RunHeadless() {
 int App::RunDriver(std::istream& in, std::ostream& out) {
     Driver driver(*runtime_, FrameDt());
     driver.presenter = presenter_;
+    driver.adNetwork = adNetwork_.get();
     driver.drainEvents = [this](nlohmann::json& events) {
         if (drainEvents) drainEvents(events);
     };

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Presenter.h"
+#include "engine/Audio.h"
 #include "engine/Button.h"
 #include "engine/Device.h"
 #include "engine/Node.h"
@@ -20,11 +21,13 @@
 #include "engine/UIText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "game/ads/IronsourceController.h"
 #include "game/config/FirebaseController.h"
 #include "game/content/LoadDataController.h"
 #include "game/rig/ModelController.h"
 #include "io/Http.h"
 #include "io/Prefs.h"
+#include "services/LocalAdNetwork.h"
 
 namespace vestara {
 
@@ -170,6 +173,7 @@ json Driver::Dispatch(std::string_view command, std::string_view rest) {
     if (command == "events") return Events();
     if (command == "screenshot") return Screenshot(rest);
     if (command == "match") return Match(rest);
+    if (command == "ads") return Ads(rest);
     if (command == "quit") {
         quit_ = true;
         return Ok();
@@ -180,7 +184,7 @@ json Driver::Dispatch(std::string_view command, std::string_view rest) {
                                   "find PATTERN", "scene", "scene load NAME|INDEX", "pref get KEY",
                                   "pref set KEY int|float|string VALUE", "pref del KEY", "clock", "clock set UNIX",
                                   "clock offset SECONDS", "net on|off", "events", "screenshot FILE", "match TASK_ID",
-                                  "match event EVENT_ID", "quit"}}};
+                                  "match event EVENT_ID", "ads", "ads on|off", "ads show STATE PLACEMENT", "quit"}}};
     }
     return Fail("unknown command '" + std::string(command) + "' (try 'help')");
 }
@@ -603,6 +607,56 @@ json Driver::Match(std::string_view rest) {
                 {"mode", loader->gameMode == GameMode::Event ? "event" : "normal"},
                 {"defaults", defaultsIn()},
                 {"time", Seconds(GameTime())}};
+}
+
+// --- ads ----------------------------------------------------------------------------------------
+
+// The state of rewarded ads; "ads on|off" switches the local network's fill; "ads show STATE
+// PLACEMENT" shows a rewarded ad as a feature would (the enumeration names of the ad state and
+// the analytics placement) and counts its rewards.
+json Driver::Ads(std::string_view rest) {
+    std::string_view sub = NextWord(rest);
+    IronsourceController* ads = IronsourceController::instance;
+    if (sub == "on" || sub == "off") {
+        if (!Trim(rest).empty()) return Fail("ads on|off takes nothing more");
+        if (!adNetwork) return Fail("no local ad network in this run");
+        adNetwork->SetFill(sub == "on");
+        // A controller waiting on a failed load tries again at its next retry.
+    } else if (sub == "show") {
+        std::string_view stateText = NextWord(rest);
+        std::string_view placementText = Trim(rest);
+        std::optional<RewardedState> state;
+        for (int i = 0; i < 16 && !state; ++i)
+            if (RewardedStateName(static_cast<RewardedState>(i)) == stateText) state = static_cast<RewardedState>(i);
+        std::optional<RewardedPlacementName> placement;
+        for (int i = 0; i < 22 && !placement; ++i)
+            if (RewardedPlacementNameText(static_cast<RewardedPlacementName>(i)) == placementText)
+                placement = static_cast<RewardedPlacementName>(i);
+        if (!state || !placement)
+            return Fail("ads show needs STATE PLACEMENT (names such as X_Cash XCash), not '" + std::string(stateText) +
+                        " " + std::string(placementText) + "'");
+        if (!ads) return Fail("no ad controller in this run");
+        bool available = ads->RewardedVideoAvailable();
+        ads->ShowRewardedAd(*state, *placement, *ads, [this] { ++adRewards_; }, [this] { ++adNoRewards_; });
+        RunFrames(1);
+        json answer = Ads("");
+        answer["shown"] = available;
+        return answer;
+    } else if (!sub.empty()) {
+        return Fail("unknown ads command '" + std::string(sub) + "' (ads, ads on|off, ads show STATE PLACEMENT)");
+    }
+    json answer{{"ok", true},
+                {"started", adNetwork ? adNetwork->IsStarted() : ads && ads->rewardedAd != nullptr},
+                {"ready", ads && ads->RewardedVideoAvailable()},
+                {"showing", adNetwork && adNetwork->IsShowing()},
+                {"loading", adNetwork && adNetwork->IsLoading()},
+                {"fill", adNetwork ? adNetwork->Fill() : false},
+                {"rewards", adRewards_},
+                {"ended_without_reward", adNoRewards_},
+                {"music", Number(runtime_.GetAudio().MusicVolume())},
+                {"paused", runtime_.GetClock().Paused()},
+                {"time", Seconds(GameTime())}};
+    return answer;
 }
 
 }  // namespace vestara

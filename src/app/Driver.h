@@ -15,6 +15,7 @@
 
 namespace vestara {
 
+class LocalAdNetwork;
 class Node;
 class Presenter;
 class Runtime;
@@ -35,6 +36,8 @@ public:
     Presenter* presenter = nullptr;
     // Appends the analytics events logged since the previous call to events (a JSON array).
     std::function<void(nlohmann::json& events)> drainEvents;
+    // The local ad network of the run ("ads on|off" switches its fill; null: no ads).
+    LocalAdNetwork* adNetwork = nullptr;
 
     // NODE addressing: "Root/a/b" is a path from a scene root or kept-alive object; a bare name is
     // the first shown node of that name from the front of the drawing order, then depth first,
@@ -60,6 +63,7 @@ private:
     nlohmann::json Events();
     nlohmann::json Screenshot(std::string_view rest);
     nlohmann::json Match(std::string_view rest);
+    nlohmann::json Ads(std::string_view rest);
 
     // Runs whole frames; stops early when the game quits. Returns the frames run.
     int64_t RunFrames(int64_t frames);
@@ -69,6 +73,8 @@ private:
     Runtime& runtime_;
     double frameDt_;
     bool quit_ = false;
+    int adRewards_ = 0;     // rewards of ads shown with "ads show"
+    int adNoRewards_ = 0;   // of those, ads that ended without one
 };
 
 }  // namespace vestara

@@ -2,6 +2,8 @@
 // gives its text).
 #pragma once
 
+#include <string>
+
 namespace vestara {
 
 enum class RewardedPlacementName : int {
@@ -28,5 +30,8 @@ enum class RewardedPlacementName : int {
     SaleOff,
     UnlockAvatar,
 };
+
+// The value's name as spelled above ("null" outside the enumeration).
+std::string RewardedPlacementNameText(RewardedPlacementName placement);
 
 }  // namespace vestara
