@@ -145,6 +145,7 @@ void App::StartServices() {
     consent_ = std::make_unique<LocalConsent>(*runtime_, prefs_.get(), prefabs_.get(), analytics_.get());
     social_ = std::make_unique<LocalSocial>(*runtime_);
     attributionLog_ = AnalyticsLog::Open(AttributionLogPath(dataDir_).string());
+    analytics_->AttachLog(attributionLog_.get());
     adNetwork_ = std::make_unique<LocalAdNetwork>(*runtime_, prefabs_.get(), LocalAdNetworkOptions::FromSettings(*settings_));
     adQuality_ = std::make_unique<LocalAdQuality>(*runtime_);
     attribution_ = std::make_unique<LocalAttribution>(*runtime_, attributionLog_.get(), prefs_.get());

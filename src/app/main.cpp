@@ -59,6 +59,12 @@ int main(int argc, char** argv) {
             std::cerr << "vestara: " << error << '\n';
             return 1;
         }
+        // Then the attribution records (kind "attribution"), when there are any.
+        auto attribution = App::AttributionLogPath(dataDir);
+        if (std::filesystem::exists(attribution) && !vestara::AnalyticsLog::Dump(attribution.string(), std::cout, error)) {
+            std::cerr << "vestara: " << error << '\n';
+            return 1;
+        }
         return 0;
     }
 #ifdef VESTARA_HAS_FRONT

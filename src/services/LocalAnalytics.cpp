@@ -86,32 +86,42 @@ void LocalAnalytics::DrainSinceLast(nlohmann::json& out) {
 
 void LocalAnalytics::Poll() {
     if (!uploadAllowed_ || options_.collectUrl.empty() || !http_ || uploadId_) return;
-    if (log_->Count() == 0) return;
+    size_t waiting = log_->Count() + (attached_ ? attached_->Count() : 0);
+    if (waiting == 0) return;
     double now = runtime_.GetClock().SteadySeconds();
     if (now < nextAttempt_) return;
-    bool fullBatch = log_->Count() >= options_.batchSize;
+    bool fullBatch = waiting >= options_.batchSize;
     if (!fullBatch && retryDelay_ == 0 && now - lastUpload_ < options_.flushIntervalSeconds) return;
     StartUpload();
 }
 
 void LocalAnalytics::StartUpload() {
     auto batch = log_->Oldest(options_.batchSize);
-    if (batch.empty()) return;
+    std::vector<AnalyticsRecord> extra;
+    if (attached_ && batch.size() < options_.batchSize) extra = attached_->Oldest(options_.batchSize - batch.size());
+    if (batch.empty() && extra.empty()) return;
     std::string body = "{\"events\":[";
-    for (size_t i = 0; i < batch.size(); ++i) {
-        if (i) body += ',';
-        body += AnalyticsLog::ToJsonText(batch[i]);
+    bool first = true;
+    for (const auto* rows : {&batch, &extra}) {
+        for (const auto& row : *rows) {
+            if (!first) body += ',';
+            first = false;
+            body += AnalyticsLog::ToJsonText(row);
+        }
     }
     body += "]}";
-    int64_t lastId = batch.back().id;
-    size_t count = batch.size();
+    int64_t lastId = batch.empty() ? 0 : batch.back().id;
+    int64_t lastExtraId = extra.empty() ? 0 : extra.back().id;
+    AnalyticsLog* attached = attached_;
+    size_t count = batch.size() + extra.size();
     lastUpload_ = runtime_.GetClock().SteadySeconds();
     uploadId_ = http_->Post(options_.collectUrl, std::move(body), "application/json", lifetime_.Token(),
-                            [this, lastId, count](const HttpResponse& r) {
+                            [this, lastId, lastExtraId, attached, count](const HttpResponse& r) {
                                 uploadId_ = 0;
                                 double now = runtime_.GetClock().SteadySeconds();
                                 if (r.Succeeded()) {
-                                    log_->DeleteUpTo(lastId);
+                                    if (lastId) log_->DeleteUpTo(lastId);
+                                    if (lastExtraId && attached == attached_) attached_->DeleteUpTo(lastExtraId);
                                     retryDelay_ = 0;
                                     nextAttempt_ = now;
                                     Log::Debug(kTag, "uploaded ", count, " events");

@@ -46,6 +46,9 @@ public:
     bool UploadAllowed() const { return uploadAllowed_; }
     const std::string& UserId() const { return userId_; }
     AnalyticsLog& GetLog() { return *log_; }
+    // Another log whose rows go up in the same batches, after this log's own (the attribution
+    // log). Null detaches it; it must outlive this service while attached.
+    void AttachLog(AnalyticsLog* other) { attached_ = other; }
     // Events logged since the previous call, as {"name":..,"params":{..}} (oldest first).
     void DrainSinceLast(nlohmann::json& out);
     // Seconds until the next upload attempt after a failure (0 when none failed).
@@ -63,6 +66,7 @@ private:
     Http* http_;
     LocalAnalyticsOptions options_;
     std::unique_ptr<AnalyticsLog> log_;
+    AnalyticsLog* attached_ = nullptr;
     std::string userId_;
     bool uploadAllowed_ = false;
     uint64_t uploadId_ = 0;

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "e2e/DriverProcess.h"
@@ -100,6 +101,31 @@ TEST(AdsE2e, ARewardedAdFromTheMenuPausesGameTimeRewardsAndGivesTheMusicBack) {
     EXPECT_EQ(game.Ask("ads show Nope XCash")["ok"], false);
     game.Ask("quit");
     EXPECT_EQ(game.Wait(), 0);
+
+    // The dump holds the attribution records after the analytics rows, marked as attribution:
+    // the ad revenue of both shown ads for each attribution service (events wait for the remote
+    // switch, which is off offline). No token of the settings appears in the log.
+    auto dump = DriverProcess::Run({VESTARA_BINARY, "--analytics-dump", "--data-dir", data.path.string()});
+    ASSERT_EQ(dump.status, 0) << dump.err;
+    int revenues = 0, seconds = 0;
+    bool attributionSeen = false, eventAfterAttribution = false;
+    std::istringstream lines(dump.out);
+    for (std::string line; std::getline(lines, line);) {
+        json row = json::parse(line);
+        if (row["kind"] == "attribution") {
+            attributionSeen = true;
+            revenues += row["name"] == "ad_revenue";
+            seconds += row["name"] == "second_ad_revenue";
+        } else if (attributionSeen) {
+            eventAfterAttribution = true;
+        }
+    }
+    EXPECT_EQ(revenues, 2) << dump.out;
+    EXPECT_EQ(seconds, 2);
+    EXPECT_FALSE(eventAfterAttribution);
+    std::string log = game.Stderr();
+    EXPECT_EQ(log.find("vestaradevtoken01"), std::string::npos);
+    EXPECT_EQ(log.find("vestara-dev-ad-key-0001"), std::string::npos);
 }
 
 }  // namespace

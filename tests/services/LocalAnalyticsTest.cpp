@@ -144,3 +144,33 @@ TEST_F(LocalAnalyticsTest, DrainReturnsEventsSinceThePreviousDrain) {
 
 }  // namespace
 }  // namespace vestara
+
+namespace vestara {
+namespace {
+
+TEST_F(LocalAnalyticsTest, AnAttachedLogGoesUpInTheSameBatchesOnlyWithConsent) {
+    LocalAnalytics analytics(runtime, &http, Options());
+    auto attribution = AnalyticsLog::Open(":memory:");
+    analytics.AttachLog(attribution.get());
+    analytics.LogEvent("e0", {});
+    for (int i = 0; i < 3; ++i) {
+        AnalyticsRecord row;
+        row.kind = "attribution";
+        row.name = "event";
+        row.params = {{"token", "tok" + std::to_string(i)}};
+        attribution->Append(row);
+    }
+    runtime.RunFor(2);
+    EXPECT_EQ(collector.Requests(), 0) << "nothing leaves the device without consent";
+    analytics.SetUploadAllowed(true);
+    ASSERT_TRUE(PumpUntil(runtime, [&] { return analytics.GetLog().Count() == 0 && attribution->Count() == 0; }));
+    auto accepted = collector.Accepted();
+    ASSERT_EQ(accepted.size(), 4u);
+    EXPECT_EQ(accepted[0]["kind"], "event");
+    EXPECT_EQ(accepted[1]["kind"], "attribution");
+    EXPECT_EQ(accepted[3]["params"]["token"], "tok2");
+    EXPECT_EQ(collector.Requests(), 2) << "batches of three: the analytics row first";
+}
+
+}  // namespace
+}  // namespace vestara
