@@ -27,6 +27,7 @@
 #include "services/LocalAnalytics.h"
 #include "services/LocalAttribution.h"
 #include "services/LocalConsent.h"
+#include "services/LocalDeviceServices.h"
 #include "services/LocalRemoteConfig.h"
 #include "services/LocalSocial.h"
 
@@ -150,8 +151,15 @@ void App::StartServices() {
     adQuality_ = std::make_unique<LocalAdQuality>(*runtime_);
     attribution_ = std::make_unique<LocalAttribution>(*runtime_, attributionLog_.get(), prefs_.get());
     adRevenue_ = std::make_unique<LocalAdRevenue>(*runtime_, attributionLog_.get());
+    deviceServices_ = std::make_unique<LocalDeviceServices>(*runtime_, files_.get());
     services_ = {remoteConfig_.get(), analytics_.get(), consent_.get(), social_.get(),
                  adNetwork_.get(),    adQuality_.get(), attribution_.get(), adRevenue_.get()};
+    services_.gallery = &deviceServices_->gallery;
+    services_.share = &deviceServices_->share;
+    services_.webView = &deviceServices_->webView;
+    services_.notifications = &deviceServices_->notifications;
+    services_.supportDesk = &deviceServices_->supportDesk;
+    services_.nativeBridge = &deviceServices_->nativeBridge;
     drainEvents = [analytics = analytics_.get()](nlohmann::json& events) { analytics->DrainSinceLast(events); };
 }
 

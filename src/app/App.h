@@ -28,6 +28,7 @@ class LocalAdRevenue;
 class LocalAnalytics;
 class LocalAttribution;
 class LocalConsent;
+struct LocalDeviceServices;
 class LocalRemoteConfig;
 class LocalSocial;
 class Prefabs;
@@ -118,6 +119,7 @@ private:
     std::unique_ptr<LocalAdQuality> adQuality_;
     std::unique_ptr<LocalAttribution> attribution_;
     std::unique_ptr<LocalAdRevenue> adRevenue_;
+    std::unique_ptr<LocalDeviceServices> deviceServices_;
     Services services_;
     std::unique_ptr<Runtime> runtime_;
 };

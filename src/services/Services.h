@@ -12,6 +12,12 @@ class AttributionService;
 class ConsentService;
 class RemoteConfigService;
 class SocialService;
+class GalleryService;
+class ShareService;
+class WebViewService;
+class NotificationService;
+class SupportDeskService;
+class NativeBridge;
 
 struct Services {
     RemoteConfigService* remoteConfig = nullptr;
@@ -22,6 +28,12 @@ struct Services {
     AdQualityService* adQuality = nullptr;
     AttributionService* attribution = nullptr;  // the first attribution service
     AdRevenueService* adRevenue = nullptr;      // the second
+    GalleryService* gallery = nullptr;
+    ShareService* share = nullptr;
+    WebViewService* webView = nullptr;
+    NotificationService* notifications = nullptr;
+    SupportDeskService* supportDesk = nullptr;
+    NativeBridge* nativeBridge = nullptr;
 };
 
 }  // namespace vestara
