@@ -13,31 +13,17 @@
 #include "services/ConsentService.h"
 #include "services/RemoteConfigService.h"
 #include "services/SocialService.h"
+#include "support/TempDir.h"
 
 namespace vestara {
 namespace {
 
 namespace fs = std::filesystem;
 
-class ServicesTempDir {
-public:
-    ServicesTempDir() {
-        std::string pattern = (fs::temp_directory_path() / "vestara-appsvc-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
-    }
-    ~ServicesTempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using testing::TempDir;
 
 TEST(AppServices, EventsReachTheDriverAndTheKeptLog) {
-    ServicesTempDir dir;
+    TempDir dir;
     Options o;
     o.headless = true;
     o.dataDir = (dir.Path() / "data").string();

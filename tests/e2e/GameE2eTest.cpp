@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e/DriverProcess.h"
+#include "support/TempDir.h"
 
 namespace vestara::testing {
 namespace {
@@ -16,22 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (fs::temp_directory_path() / "vestara-e2e-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) ADD_FAILURE() << "mkdtemp failed";
-        path_ = pattern;
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    std::string Str() const { return path_.string(); }
-
-private:
-    fs::path path_;
-};
 
 std::vector<std::string> GameArgs(const TempDir& data, std::vector<std::string> extra = {"--drive"}) {
     std::vector<std::string> args{VESTARA_BINARY, "--headless", "--data-dir", data.Str(), "--content", VESTARA_CONTENT,

@@ -22,31 +22,15 @@
 
 #include "vestara-server/Backend.h"
 #include "vestara-server/LeaderboardGenerator.h"
+#include "support/TempDir.h"
 
 namespace vestara::server::testing {
 
 namespace fs = std::filesystem;
+using vestara::testing::TempDir;
 
 inline fs::path DataDir() { return fs::path(VESTARA_TEST_DATA) / "server"; }
 
-class TempDir {
-public:
-    TempDir() {
-        static int counter = 0;
-        path_ = fs::temp_directory_path() /
-                ("vestara-server-test-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const fs::path& Path() const { return path_; }
-
-private:
-    fs::path path_;
-};
 
 inline void WriteText(const fs::path& file, const std::string& text) {
     fs::create_directories(file.parent_path());

@@ -1,26 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <unistd.h>
-
 #include "engine/Runtime.h"
 #include "io/Files.h"
 #include "io/ImageCodec.h"
 #include "services/LocalDeviceServices.h"
+#include "support/TempDir.h"
 
 namespace vestara {
 namespace {
 
-struct TempRoot {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("vestara-device-" + std::to_string(::getpid()));
-    ~TempRoot() { std::filesystem::remove_all(dir); }
-};
-
 TEST(LocalGallery, SavesPngsInsideItsAlbumAndRefusesNamesThatLeaveIt) {
-    TempRoot root;
+    testing::TempDir root;
     Runtime rt;
-    Files files(root.dir / "files", root.dir / "cache");
+    Files files(root.Path() / "files", root.Path() / "cache");
     LocalGallery gallery(rt, &files);
     Image image{2, 2, std::vector<uint8_t>(16, 200)};
 
