@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "support/TempDir.h"
+#include "support/LogCatcher.h"
 
 namespace vestara::testing {
 
@@ -25,30 +26,5 @@ inline std::string ReadFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Collects log lines at Warn and above while alive.
-class LogCatcher {
-public:
-    struct Line {
-        LogLevel level;
-        std::string tag, message;
-    };
-    LogCatcher() {
-        previous_ = Log::SetSink([this](LogLevel level, std::string_view tag, std::string_view message) {
-            if (level >= LogLevel::Warn) lines_.push_back({level, std::string(tag), std::string(message)});
-        });
-    }
-    ~LogCatcher() { Log::SetSink(std::move(previous_)); }
-    const std::vector<Line>& Lines() const { return lines_; }
-    bool Has(LogLevel level, const std::string& fragment) const {
-        for (const auto& line : lines_) {
-            if (line.level == level && line.message.find(fragment) != std::string::npos) return true;
-        }
-        return false;
-    }
-
-private:
-    std::vector<Line> lines_;
-    Log::Sink previous_;
-};
 
 }  // namespace vestara::testing

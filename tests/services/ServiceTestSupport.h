@@ -21,6 +21,7 @@
 #include "engine/Runtime.h"
 #include "engine/core/Log.h"
 #include "support/TempDir.h"
+#include "support/LogCatcher.h"
 
 namespace vestara::testing {
 
@@ -30,30 +31,6 @@ inline void WriteFile(const std::filesystem::path& path, const std::string& byte
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Collects log lines at Warn and above while alive.
-class LogCatcher {
-public:
-    LogCatcher() {
-        previous_ = Log::SetSink([this](LogLevel level, std::string_view, std::string_view message) {
-            if (level >= LogLevel::Warn) {
-                std::lock_guard lock(mutex_);
-                lines_.emplace_back(message);
-            }
-        });
-    }
-    ~LogCatcher() { Log::SetSink(std::move(previous_)); }
-    bool Has(const std::string& fragment) const {
-        std::lock_guard lock(mutex_);
-        for (const auto& line : lines_)
-            if (line.find(fragment) != std::string::npos) return true;
-        return false;
-    }
-
-private:
-    Log::Sink previous_;
-    mutable std::mutex mutex_;
-    std::vector<std::string> lines_;
-};
 
 // A loopback server on a free port. Handlers run on the server's threads.
 class LoopbackServer {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "support/LogCatcher.h"
 
 namespace vestara::prefabtest {
 
@@ -38,35 +39,6 @@ private:
     std::filesystem::path root_;
 };
 
-// Collects log lines at Warn and above while alive.
-class LogCatcher {
-public:
-    struct Line {
-        LogLevel level;
-        std::string message;
-    };
-    LogCatcher() {
-        previous_ = Log::SetSink([this](LogLevel level, std::string_view, std::string_view message) {
-            if (level >= LogLevel::Warn) lines_.push_back({level, std::string(message)});
-        });
-    }
-    ~LogCatcher() { Log::SetSink(std::move(previous_)); }
-    size_t Count(LogLevel level, const std::string& fragment = {}) const {
-        size_t n = 0;
-        for (auto& l : lines_)
-            if (l.level == level && l.message.find(fragment) != std::string::npos) ++n;
-        return n;
-    }
-    bool Has(LogLevel level, const std::string& fragment) const { return Count(level, fragment) > 0; }
-    std::string All() const {
-        std::string out;
-        for (auto& l : lines_) out += l.message + "\n";
-        return out;
-    }
-
-private:
-    std::vector<Line> lines_;
-    Log::Sink previous_;
-};
+using vestara::testing::LogCatcher;
 
 }  // namespace vestara::prefabtest
