@@ -32,3 +32,13 @@ void CompetitorModel::ShowSubTypeItem() {
 }
 
 }  // namespace vestara
+
+namespace vestara {
+
+void CompetitorModel::RandomItem() {}
+void CompetitorModel::LoadRendererItem() {}
+void CompetitorModel::LoadOneItem(int32_t, const Item&, SpriteRenderer*) {}
+void CompetitorModel::SetShoesMask() {}
+void CompetitorModel::ChangeBGOrder() {}
+
+}  // namespace vestara

@@ -8,6 +8,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
+#include "game/content/ItemRecords.h"
 
 namespace vestara {
 
@@ -27,6 +28,13 @@ public:
     ModelRig* rig = nullptr;
 
     void Bind(ModelRig& competitorRig);
+    // Chooses, loads and scores the whole outfit (once per match, at submit).
+    void RandomItem();
+    void LoadRendererItem();
+    void LoadOneItem(int32_t typeID, const Item& item, SpriteRenderer* spriteRenderer);
+    void SetShoesMask();
+    // Moves the backdrop's and the score panel's canvases to the "PlayerLose" layer.
+    void ChangeBGOrder();
     // Fades every accessory sub-slot to full opacity over 0.8 s.
     void ShowSubTypeItem();
 

@@ -237,3 +237,28 @@ void ItemController::ReplaceSprite(SpriteMask& mask, SpritePtr sprite) { SlotPic
 void ItemController::ReplaceSprite(UIImage& image, SpritePtr sprite) { SlotPictures::ReplaceSprite(image, std::move(sprite)); }
 
 }  // namespace vestara
+
+// ---- Outfit operations.
+namespace vestara {
+
+void ItemController::PrepareItemData() {}
+void ItemController::ChangeType(int) {}
+void ItemController::SelectOnClick(int, Node*) {}
+void ItemController::RemoveItem(bool, int32_t, bool) {}
+void ItemController::RemoveSubItem(SubTypeItem&) {}
+void ItemController::RemoveAllSubItem() {}
+void ItemController::RemoveUnpairSubTypeItem() {}
+int32_t ItemController::GetAccessoryChildType(int32_t) const { return -1; }
+bool ItemController::CheckRequireItem() const { return false; }
+bool ItemController::CheckHaveMakeup() const { return false; }
+void ItemController::SetPrice(bool) {}
+void ItemController::SetPriceItem(int, int32_t) {}
+std::vector<Item>& ItemController::CurrentList() {
+    static std::vector<Item> none;
+    return none;
+}
+const Item* ItemController::FindItem(int32_t) const { return nullptr; }
+bool ItemController::IsAccessorySub(int index) { return (index >= 18 && index <= 27) || index == 30 || index == 31; }
+bool ItemController::IsAccessory(int index) { return IsAccessorySub(index) || index == 32; }
+
+}  // namespace vestara

@@ -17,8 +17,12 @@
 
 namespace vestara {
 
+class ItemMakeUpScrollView;
+class ItemScrollView;
 class ModelRig;
+class Node;
 class SpriteMask;
+class SubTypeItem;
 class SpriteRenderer;
 class UIImage;
 
@@ -45,8 +49,39 @@ public:
     bool isFirstType = true;
     bool isFirstMakeup = false;
 
+    ItemScrollView* OSAItem = nullptr;          // the clothes list
+    ItemMakeUpScrollView* OSAMakeUp = nullptr;  // the make-up list
+    Node* popupDataNull = nullptr;              // shown when the match has no catalogue
+
     // The player's model (set by the scene builder).
     ModelRig* rig = nullptr;
+
+    // ---- Outfit operations.
+    // The match's item lists from the topic catalogue: removed items, model filter, level filter,
+    // shuffles (forced while few matches were played) or the tutorial's sort by price.
+    void PrepareItemData();
+    void ChangeType(int newIndex);
+    // Wears the item at itemIndex of the current category's list; thumbButton is the list cell
+    // (its child "loading" is the spinner), or null.
+    void SelectOnClick(int itemIndex, Node* thumbButton = nullptr);
+    void RemoveItem(bool isRemoveALL, int32_t typeID, bool isPlaySound);
+    void RemoveSubItem(SubTypeItem& subTypeItem);
+    void RemoveAllSubItem();
+    void RemoveUnpairSubTypeItem();
+    int32_t GetAccessoryChildType(int32_t itemID) const;
+    bool CheckRequireItem() const;
+    bool CheckHaveMakeup() const;
+    // With isBuy, bought items (GameController::saveID) cost 0 and unlock at 0; hired ones cost -1.
+    void SetPrice(bool isBuy);
+    void SetPriceItem(int id, int32_t price);
+    // The current category's list (empty when it has none), and the item of id in any list.
+    std::vector<Item>& CurrentList();
+    const Item* FindItem(int32_t itemID) const;
+    // Unpaid: price above 0 and not vip.
+    static bool IsUnpaid(const Item& item) { return item.price > 0 && item.vip != 1; }
+    // Accessory sub-category indexes (18 to 27, 30, 31) and the accessory categories (those and 32).
+    static bool IsAccessorySub(int index);
+    static bool IsAccessory(int index);
 
     // Design coordinates of the current category to a slot position.
     Vec3 RenderPosition(float x, float y) const;

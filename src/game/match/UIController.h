@@ -1,0 +1,108 @@
+// The dress-up screen's interface: the category buttons of both tabs, the item list and make-up
+// tab slides, the preview mode, the buy-or-hire popup for an unpaid item, the shop entry points,
+// the submission checks and confirm panel, the back key, the safe area and the shared open/close
+// animation of the screen's popups. It also hosts the panels the judging and result flows fill
+// (waiting panel, score panel, contestant cards, winner banner, result popup), laid out in the
+// prefab and kept hidden here.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/Behaviour.h"
+#include "engine/Component.h"
+#include "game/content/ItemRecords.h"
+
+namespace vestara {
+
+class Button;
+class Node;
+class TypeController;
+class TypeMakeupController;
+class UIText;
+
+enum class STATE_GAMEPLAY : int32_t { None = 0, DressUp = 1, Makeup = 2, Submit = 3 };
+
+class UIController : public Behaviour, public Singleton<UIController> {
+public:
+    static constexpr const char* kNeedToBuyText = "You need to purchase the item to proceed!";
+
+    STATE_GAMEPLAY state_gameplay = STATE_GAMEPLAY::DressUp;
+    int previewState = 1;               // 0 sliding, 1 lists shown, 2 preview
+    bool isMotion = false;              // a list slide is running
+    bool isWaiting = false;
+    int tempStep = 0;
+    float waitingTime = 0;
+    bool isShowComfirmBuyPopup = false; // the buy popup has been shown in this scene (never cleared)
+
+    std::vector<TypeController*> typeButton;             // clothing tab, in button order
+    std::vector<TypeMakeupController*> typeMakeupButton; // make-up tab, in button order
+
+    // Screen elements (bound by name from the "gameplay" prefab; see Bind).
+    Node* listItemTab = nullptr;
+    Node* makeupTab = nullptr;
+    Node* btnMakeup = nullptr;
+    Node* btnSubmit = nullptr;
+    Node* btnPreview = nullptr;
+    Node* btnExit = nullptr;
+    Node* infoButton = nullptr;
+    Node* bottomButton = nullptr;
+    Node* topBar = nullptr;
+    Node* popupComfirm = nullptr;
+    Node* confirmSubmitPanel = nullptr;
+    Node* objBtnCloseConfirmSubmit = nullptr;
+    Node* noticePopup = nullptr;
+    Node* notHaveMakeupPopup = nullptr;
+    Node* quitConfirmPanel = nullptr;   // "leave the match?" (opened by GameController::PrepareBackHome)
+    Node* popupTask = nullptr;
+    Node* waittingPanel = nullptr;
+    Node* countingPanel = nullptr;
+    Node* winnersObject = nullptr;
+    Node* popupResult = nullptr;
+    Node* loadingAdPanel = nullptr;
+
+    // Binds the fields to the prefab's nodes below screen; false (logged) when one is missing.
+    bool Bind(Node& screen);
+
+    // Scene start: buttons, safe area, first category, state DressUp.
+    void InitTypeItemScroll();
+    void AutoOnClickType();
+    void ShowPanel(Node& panel);
+    void ClosePanel(Node& panel);
+    // id: the item's position in the current category's list.
+    void ShowComfirmBuyPopup(int id, const Item& item);
+    void CloseComfirmAdsBuyPopup();
+    void PreviewModel();
+    void HideListItem(bool isSubmit);
+    void ShowTapList();
+    void ShowMakeUpTab();
+    void HideMakeUpTab();
+    void ShowBottomButton();
+    void ItemButtonMove(Node& rectIn, Node& rectOut);
+    void ShowShopPanel(const std::string& actionSource);
+    void AddGemOnClick();
+    void AddCashOnClick();
+    void CloseShopPanel();
+    // The free-cash popup (source 0 from the buy popup); until it exists this logs and returns.
+    void ShowFreeCash(int source);
+    void PrepareForSubmit();
+    void NotFullDressedNotice();
+    void CancelSubmit();
+    // The submit scene; the judging presentation takes over from here.
+    void SubmitScene();
+    void CloseLoadingAds();
+    void ApplySafeArea();
+
+    // Submit button: enabled hides the need-to-buy tooltip, disabled shows it.
+    void SetSubmitEnabled(bool enabled);
+    // Category buttons of both tabs tappable or not (blocked while a list rebuilds).
+    void SetTypeButtonsInteractable(bool interactable);
+    // Every category button of both tabs back to not selected.
+    void ResetAllTypeButton();
+
+    void Created() override;
+    void Start() override;
+};
+
+}  // namespace vestara
