@@ -45,6 +45,9 @@ public:
     void PlayBuyEffect(int32_t typeID);
     // Refreshes every cell on screen.
     void RefreshAll();
+    // What a tap on the cell of list index does (the driver and tests use it; the cell need not
+    // be on screen). False when index is outside the list.
+    bool TapItem(int index);
 };
 
 class ItemScrollView : public ItemListView, public Singleton<ItemScrollView> {
