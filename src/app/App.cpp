@@ -3,7 +3,11 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <string>
 #include <thread>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/Driver.h"
 #include "app/GameScenes.h"
@@ -206,6 +210,31 @@ int App::RunDriver(std::istream& in, std::ostream& out) {
         if (drainEvents) drainEvents(events);
     };
     return driver.Run(in, out);
+}
+
+int App::RunLook(std::ostream& err) {
+    Driver driver(*runtime_, FrameDt());
+    driver.presenter = presenter_;
+    driver.adNetwork = adNetwork_.get();
+    // A fresh data folder: the consent form comes first; the tutorial's short lists are skipped.
+    std::vector<std::string> script = {"pref set IS_TUT_DONE int 1", "until consentAccept 30", "tap consentAccept",
+                                       "until MainMenu/home 30", "match " + std::to_string(*options_.lookTask),
+                                       "step 3"};
+    for (int32_t item : options_.lookItems) {
+        script.push_back("wear " + std::to_string(item));
+        script.push_back("step 0.6");
+    }
+    // Preview hides the lists; the dressing sparkle has faded by the end of the wait.
+    script.insert(script.end(), {"tap btnPreview", "step 1.5", "screenshot " + options_.screenshot});
+    for (const std::string& line : script) {
+        nlohmann::json answer = nlohmann::json::parse(driver.Handle(line), nullptr, false);
+        if (answer.is_discarded() || !answer.value("ok", false)) {
+            std::string why = answer.is_object() ? answer.value("error", std::string("no answer")) : "no answer";
+            err << "vestara: --look: '" << line << "' failed: " << why << '\n';
+            return 1;
+        }
+    }
+    return 0;
 }
 
 int App::RunPresented(Presenter& presenter) {

@@ -62,6 +62,10 @@ public:
     int RunDriver(std::istream& in, std::ostream& out);
     // A front end: events, frames of measured length and drawing until the window closes.
     int RunPresented(Presenter& presenter);
+    // A designer's look (--look): through the driver, opens a match on the task, puts the items
+    // on the player's model as taps on their cells would, and saves the screen in preview to
+    // options.screenshot. Needs a presenter. Errors go to err; the exit status is returned.
+    int RunLook(std::ostream& err);
 
     // The front end that draws this run (null headless). Drawing happens at the frame's draw step.
     void SetPresenter(Presenter* presenter);

@@ -86,7 +86,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
 
         // Options with a value: "--name VALUE" or "--name=VALUE".
         static const char* const kValued[] = {"--window", "--safe-area", "--data-dir", "--content", "--server",
-                                              "--seed",   "--time",      "--tz-offset", "--fps",    "--log-level"};
+                                              "--seed",   "--time",      "--tz-offset", "--fps",    "--log-level",
+                                              "--look",   "--screenshot"};
         bool known = false;
         for (const char* k : kValued) known |= (name == k);
         if (!known) {
@@ -136,11 +137,31 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             auto v = text::ParseInt(value);
             if (!v || *v < 1 || *v > kMaxFps) return bad("expected frames per second between 1 and 1000");
             o.fps = *v;
+        } else if (name == "--look") {
+            // TASK_ID:ITEM,ITEM,... (the item list may be empty: the model's default look)
+            auto colon = value.find(':');
+            auto task = text::ParseInt(std::string_view(value).substr(0, colon));
+            if (!task) return bad("expected TASK_ID:ITEM,ITEM,... with whole numbers");
+            o.lookTask = static_cast<int32_t>(*task);
+            o.lookItems.clear();
+            std::string_view items = colon == std::string::npos ? std::string_view{} : std::string_view(value).substr(colon + 1);
+            while (!items.empty()) {
+                auto comma = items.find(',');
+                auto item = text::ParseInt(items.substr(0, comma));
+                if (!item) return bad("expected TASK_ID:ITEM,ITEM,... with whole numbers");
+                o.lookItems.push_back(static_cast<int32_t>(*item));
+                items = comma == std::string_view::npos ? std::string_view{} : items.substr(comma + 1);
+            }
+        } else if (name == "--screenshot") {
+            o.screenshot = value;
         } else if (name == "--log-level") {
             if (!Log::ParseLevel(value, o.logLevel)) return bad("expected debug, info, warn, error or off");
         }
     }
     if (o.headless && o.offscreen) return fail("--headless and --offscreen cannot be used together");
+    if (o.lookTask && (o.screenshot.empty() || o.headless || o.drive))
+        return fail("--look needs --screenshot FILE and a renderer (--offscreen or a window), without --drive");
+    if (!o.lookTask && !o.screenshot.empty()) return fail("--screenshot is used with --look");
     return result;
 }
 
@@ -162,6 +183,8 @@ std::string CommandLine::Usage() {
            "  --tz-offset SECONDS     local time minus UTC (default: the system's)\n"
            "  --fps N                 headless frame rate (default 60)\n"
            "  --log-level LEVEL       debug, info, warn, error or off (default info); logs go to stderr\n"
+           "  --look TASK:ITEM,...    render the player's model on the task wearing the items (with --screenshot)\n"
+           "  --screenshot FILE       where --look saves the picture (PNG)\n"
            "  --analytics-dump        print the local analytics log (one JSON object a line) and exit\n"
            "  --help                  this text\n"
            "  --version               the game's version\n"

@@ -17,6 +17,10 @@ struct Options {
     bool offscreen = false;
     bool drive = false;
     bool analyticsDump = false;  // print the local analytics log as JSON lines and exit
+    // A designer's look: the player's model on the task wearing the items, saved as a picture.
+    std::optional<int32_t> lookTask;
+    std::vector<int32_t> lookItems;
+    std::string screenshot;  // where --look saves its picture
     // Kept for the front end.
     std::optional<int> windowWidth, windowHeight;
     std::optional<int> safeAreaTop, safeAreaBottom;

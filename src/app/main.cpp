@@ -2,6 +2,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <filesystem>
+#include <optional>
 #include <string>
 
 #include "app/App.h"
@@ -34,6 +36,23 @@ private:
 }  // namespace
 #endif
 
+namespace vestara {
+
+// A temporary folder (empty path when it could not be made), removed with everything in it.
+struct TempLookDir {
+    std::filesystem::path path;
+    TempLookDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "vestara-look-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+    }
+    ~TempLookDir() {
+        std::error_code ignored;
+        if (!path.empty()) std::filesystem::remove_all(path, ignored);
+    }
+};
+
+}  // namespace vestara
+
 using vestara::App;
 using vestara::CommandLine;
 
@@ -50,7 +69,7 @@ int main(int argc, char** argv) {
         case CommandLine::Action::Run:
             break;
     }
-    const vestara::Options& options = parsed.options;
+    vestara::Options options = parsed.options;
     if (options.analyticsDump) {
         // Reads the log of the data folder as it is; nothing else of the game starts.
         auto dataDir = vestara::Files::DefaultDataDir(std::filesystem::path(options.dataDir));
@@ -86,6 +105,16 @@ int main(int argc, char** argv) {
     }
 #endif
 
+    // A look runs in a fresh data folder of its own, removed afterwards.
+    std::optional<vestara::TempLookDir> lookDir;
+    if (options.lookTask) {
+        lookDir.emplace();
+        if (lookDir->path.empty()) {
+            std::cerr << "vestara: --look: cannot make a temporary data folder\n";
+            return 1;
+        }
+        options.dataDir = lookDir->path.string();
+    }
     App app(options);
     std::string error;
     if (!app.Start(error)) {
@@ -97,7 +126,8 @@ int main(int argc, char** argv) {
         vestara::FrontOptions frontOptions;
         frontOptions.offscreen = options.offscreen;
         frontOptions.driven = options.drive;
-        frontOptions.audio = !options.drive;  // automation stays silent and keeps the recorded sounds
+        // Automation and looks stay silent and keep the recorded sounds.
+        frontOptions.audio = !options.drive && !options.lookTask;
         if (options.windowWidth) frontOptions.width = *options.windowWidth;
         if (options.windowHeight) frontOptions.height = *options.windowHeight;
         frontOptions.safeTop = options.safeAreaTop.value_or(0);
@@ -111,6 +141,7 @@ int main(int argc, char** argv) {
         front->Attach(app.GetRuntime());
         presenter.emplace(*front);
         app.SetPresenter(&*presenter);
+        if (options.lookTask) return app.RunLook(std::cerr);
         if (!options.drive) return app.RunPresented(*presenter);
     }
 #endif

@@ -74,6 +74,11 @@ TEST(CommandLine, BadInputIsOneLineAndExitTwo) {
         {"--data-dir", ""},
         {"--headless=yes"},
         {"--headless", "--offscreen"},
+        {"--offscreen", "--look", "2381:12,x", "--screenshot", "a.png"},
+        {"--offscreen", "--look", ":12", "--screenshot", "a.png"},
+        {"--offscreen", "--look", "2381:12"},                                // no picture to write
+        {"--headless", "--look", "2381:12", "--screenshot", "a.png"},        // nothing to draw with
+        {"--offscreen", "--screenshot", "a.png"},                            // nothing to look at
     };
     for (const auto& args : cases) {
         auto r = CommandLine::Parse(args);
@@ -83,6 +88,18 @@ TEST(CommandLine, BadInputIsOneLineAndExitTwo) {
         EXPECT_FALSE(r.message.empty()) << shown;
         EXPECT_EQ(r.message.find('\n'), std::string::npos) << shown;
     }
+}
+
+TEST(CommandLine, LookReadsTheTaskAndItsItems) {
+    auto r = CommandLine::Parse({"--offscreen", "--look", "2381:12,7,401", "--screenshot", "/tmp/look.png"});
+    ASSERT_EQ(r.action, CommandLine::Action::Run) << r.message;
+    EXPECT_EQ(r.options.lookTask, 2381);
+    EXPECT_EQ(r.options.lookItems, (std::vector<int32_t>{12, 7, 401}));
+    EXPECT_EQ(r.options.screenshot, "/tmp/look.png");
+    // Without items: the model's default look.
+    auto bare = CommandLine::Parse({"--offscreen", "--look=2381", "--screenshot", "b.png"});
+    ASSERT_EQ(bare.action, CommandLine::Action::Run) << bare.message;
+    EXPECT_TRUE(bare.options.lookItems.empty());
 }
 
 TEST(CommandLine, HelpAndVersionStopParsingAndExitZero) {
