@@ -1,13 +1,26 @@
 #include "game/match/GamePlayScene.h"
 
+#include "engine/Animator.h"
+#include "engine/Canvas.h"
 #include "engine/Node.h"
 #include "engine/PrefabBinder.h"
 #include "engine/Prefabs.h"
+#include "engine/RecyclingList.h"
 #include "engine/Runtime.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/UIImage.h"
+#include "engine/UIText.h"
 #include "engine/core/Log.h"
 #include "game/content/LoadDataController.h"
 #include "game/match/CompetitorModel.h"
+#include "game/match/Counting.h"
+#include "game/match/GameController.h"
 #include "game/match/ItemController.h"
+#include "game/match/ItemMakeUpScrollView.h"
+#include "game/match/ItemScrollView.h"
+#include "game/match/ScoreController.h"
+#include "game/match/UIController.h"
+#include "game/match/WinRateController.h"
 #include "game/rig/DragItemController.h"
 #include "game/rig/ModelController.h"
 #include "game/rig/ModelRig.h"
@@ -33,6 +46,17 @@ bool GamePlayScene::Build(Node& root, Prefabs& prefabs) {
     Node* playerNode = bind.Node("transformPlayer");
     Node* competitorNode = bind.Node("transformCompetitor");
     Node* tool = bind.Node("toolMakeup");
+    Node* backgroundNode = bind.Node("objBackground");
+    auto* background = bind.Get<UIImage>("objBackground/background");
+    auto* screenCanvas = bind.Get<Canvas>("rayCast");
+    auto* leftScore = bind.Get<UIText>("rayCast/countingPanel/leftFrame/leftScore");
+    auto* rightScore = bind.Get<UIText>("rayCast/countingPanel/rightFrame/rightScore");
+    auto* softText = bind.Get<UIText>("rayCast/topBar/softCurrencyBar/txtSoftCurrency");
+    auto* clothesList = bind.Get<RecyclingList>("rayCast/panelSafe/listItemTab/list");
+    auto* makeupList = bind.Get<RecyclingList>("rayCast/panelSafe/makeupTab/list");
+    Node* noConnection = bind.Node("rayCast/popupNoConnection");
+    Node* lockToolTips = bind.Node("rayCast/lockItemToolTips");
+    Node* makeupBuyPopup = bind.Node("rayCast/panelSafe/makeupTab/popupBuy");
     if (!bind.Ok()) return false;
 
     auto* playerRig = playerNode->Add<ModelRig>();
@@ -42,14 +66,52 @@ bool GamePlayScene::Build(Node& root, Prefabs& prefabs) {
         return false;
 
     // Created in the order they start: the competitor's rig is bound before the player's
-    // controller orders both models, and the defaults go on once the orders are set.
+    // controller orders both models; scores and the win draw are ready before the screen asks for
+    // them; the screen is bound before the match controller opens the match.
     auto* competitor = scene->CreateChild("CompetitorModel")->Add<CompetitorModel>();
     competitor->Bind(*competitorRig);
     auto* items = scene->CreateChild("ItemController")->Add<ItemController>();
     items->Bind(*playerRig);
+
+    auto* scores = scene->CreateChild("ScoreController")->Add<ScoreController>();
+    scores->playerScoreText = leftScore->GetNode().Add<Counting>();
+    scores->playerScoreText->text = leftScore;
+    scores->competitorScoreText = rightScore->GetNode().Add<Counting>();
+    scores->competitorScoreText->text = rightScore;
+    scene->CreateChild("WinRateController")->Add<WinRateController>();
+
     auto* models = scene->CreateChild("ModelController")->Add<ModelController>();
     models->player = playerRig;
     models->competitor = competitorRig;
+    // The match controller puts the defaults on at match start.
+    models->loadDefaultsOnStart = false;
+
+    auto* ui = scene->CreateChild("UIController")->Add<UIController>();
+    ui->prefabs = &prefabs;
+    if (!ui->Bind(*scene)) return false;
+
+    auto* clothes = clothesList->GetNode().Parent()->Add<ItemScrollView>();
+    clothes->list = clothesList;
+    clothes->popupNoConnection = noConnection;
+    clothes->lockItemToolTips = lockToolTips;
+    auto* makeup = makeupList->GetNode().Parent()->Add<ItemMakeUpScrollView>();
+    makeup->list = makeupList;
+    makeup->popupNoConnection = noConnection;
+    makeup->lockItemToolTips = lockToolTips;
+    makeup->popupBuy = makeupBuyPopup;
+    items->OSAItem = clothes;
+    items->OSAMakeUp = makeup;
+
+    auto* game = scene->CreateChild("GameController")->Add<GameController>();
+    game->transformPlayer = playerNode;
+    game->transformCompetitor = competitorNode;
+    game->animatorCompetitor = competitorNode->Get<Animator>();
+    game->objBackground = backgroundNode;
+    game->background = background;
+    game->softCurrencyText = softText;
+    game->playerShadow = playerNode->Find("shadow") ? playerNode->Find("shadow")->Get<SpriteRenderer>() : nullptr;
+    game->rayCast = screenCanvas;
+
     tool->Add<DragItemController>();
     Log::Info(kTag, "match scene built with ", types.size(), " slots per model");
     return true;

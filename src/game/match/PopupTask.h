@@ -5,6 +5,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
 #include "engine/Sprite.h"
+#include "engine/core/Signal.h"
 
 #include <string>
 
@@ -25,6 +26,9 @@ public:
     void HidePopup();
 
     void Created() override;
+
+private:
+    ScopedConnection closed_;
 };
 
 }  // namespace vestara

@@ -35,6 +35,11 @@ public:
     // The label shown on a locked button of category index ("" when it has none).
     static std::string Label(int index);
 
+    // The button's parts (children of its node): "icon", and the lock panel "lock" with its
+    // "txtLabel" and "txtLock"; the node's own image is the frame.
+    UIImage* icon = nullptr;
+    Node* lock = nullptr;
+
     void Init(const Types& types, int index);
     void OnClick(bool isAuto);
     void OtherTypeClick();
@@ -42,6 +47,10 @@ public:
     void Created() override;
     void Shown() override;
     void Hidden() override;
+
+private:
+    ScopedConnection listening_;
+    ScopedConnection tapped_;
 };
 
 }  // namespace vestara

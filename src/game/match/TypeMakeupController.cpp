@@ -1,14 +1,77 @@
 #include "game/match/TypeMakeupController.h"
 
+#include "engine/Button.h"
+#include "engine/Node.h"
+#include "engine/Runtime.h"
+#include "engine/UIImage.h"
+#include "game/content/LoadDataController.h"
+#include "game/match/ItemController.h"
+#include "game/match/MatchFeedback.h"
+#include "game/match/TypeController.h"
+#include "game/match/TypeLock.h"
+#include "game/match/UIController.h"
+
 namespace vestara {
 
 Signal<> TypeMakeupController::OnClickType;
 
-void TypeMakeupController::Init(const Types&, int index) { typeIndex = index; }
-void TypeMakeupController::OnClick(bool) {}
-void TypeMakeupController::OtherTypeClick() {}
-void TypeMakeupController::Created() {}
-void TypeMakeupController::Shown() {}
-void TypeMakeupController::Hidden() {}
+void TypeMakeupController::Created() {
+    Node& node = GetNode();
+    if (Node* n = node.Find("icon")) icon = n->Get<UIImage>();
+    objSelected = node.Find("objSelected");
+    lock = node.Find("lock");
+    if (auto* button = node.Get<Button>()) tapped_ = button->onClick.Connect([this] { OnClick(false); });
+}
+
+void TypeMakeupController::Init(const Types& types, int index) {
+    typeIndex = index;
+    status = kNotSelected;
+    if (objSelected) objSelected->SetActive(false);
+    if (lock) lock->SetActive(false);
+    if (auto* loader = LoadDataController::instance) {
+        auto alive = Token();
+        loader->LoadSprite(types.icon, 1, [this, alive](SpritePtr sprite) {
+            if (alive.expired() || !sprite) return;
+            spriteType = sprite;
+            if (icon) {
+                icon->sprite = sprite;
+                icon->SetNativeSize();
+            }
+        });
+    }
+    if (std::optional<int32_t> level = typelock::LockLevel(GetRuntime(), types)) {
+        status = kLocked;
+        // A locked make-up category shows its icon at half strength.
+        if (icon) icon->color = Color{1, 1, 1, 0.5f};
+        if (lock) {
+            lock->SetActive(true);
+            typelock::SetText(*lock, "txtLock", TypeController::LockText(*level));
+            typelock::SetText(*lock, "txtLabel", TypeController::Label(index));
+        }
+    }
+}
+
+void TypeMakeupController::OnClick(bool isAuto) {
+    if (status != kNotSelected) return;
+    OnClickType.Emit();
+    if (objSelected) objSelected->SetActive(true);
+    status = kSelected;
+    if (!isAuto) {
+        feedback::PlaySFX(GetRuntime(), "tap_category");
+        feedback::SelectionHaptic(GetRuntime());
+    }
+    if (auto* items = ItemController::instance) items->ChangeType(typeIndex);
+    // The first-match tutorial hears of the chosen category here once it exists.
+    if (auto* ui = UIController::instance) ui->CloseComfirmAdsBuyPopup();
+}
+
+void TypeMakeupController::OtherTypeClick() {
+    if (status != kSelected) return;
+    if (objSelected) objSelected->SetActive(false);
+    status = kNotSelected;
+}
+
+void TypeMakeupController::Shown() { listening_ = OnClickType.Connect([this] { OtherTypeClick(); }); }
+void TypeMakeupController::Hidden() { listening_.Disconnect(); }
 
 }  // namespace vestara

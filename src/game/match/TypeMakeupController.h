@@ -13,15 +13,23 @@
 namespace vestara {
 
 class Node;
+class UIImage;
 
 class TypeMakeupController : public Behaviour {
 public:
+    static constexpr int kLocked = 0, kSelected = 1, kNotSelected = 2;
+
     static Signal<> OnClickType;
 
     int typeIndex = 0;
     int status = 2;  // 0 locked, 1 selected, 2 not selected
     SpritePtr spriteType;
     Node* objSelected = nullptr;
+
+    // The button's parts (children of its node): "icon", "objSelected", and the lock panel "lock"
+    // with its "txtLabel" and "txtLock".
+    UIImage* icon = nullptr;
+    Node* lock = nullptr;
 
     void Init(const Types& types, int index);
     void OnClick(bool isAuto);
@@ -30,6 +38,10 @@ public:
     void Created() override;
     void Shown() override;
     void Hidden() override;
+
+private:
+    ScopedConnection listening_;
+    ScopedConnection tapped_;
 };
 
 }  // namespace vestara

@@ -1,36 +1,620 @@
 #include "game/match/UIController.h"
 
+#include <algorithm>
+
+#include "engine/Button.h"
+#include "engine/Device.h"
+#include "engine/Input.h"
+#include "engine/Node.h"
+#include "engine/Prefabs.h"
+#include "engine/Runtime.h"
+#include "engine/ScrollView.h"
+#include "engine/Tween.h"
+#include "engine/UIText.h"
+#include "engine/core/Log.h"
+#include "engine/core/Text.h"
+#include "game/ads/IronsourceController.h"
+#include "game/analytics/LogTrackingEvent.h"
+#include "game/attribution/AdjustManager.h"
+#include "game/config/FirebaseController.h"
+#include "game/content/LoadDataController.h"
+#include "game/match/GameController.h"
+#include "game/match/ItemController.h"
+#include "game/match/MatchFeedback.h"
+#include "game/match/PanelAdjustLayout.h"
+#include "game/match/PopupTask.h"
+#include "game/match/TypeController.h"
+#include "game/match/TypeMakeupController.h"
+#include "game/shell/GameManager.h"
+
 namespace vestara {
 
-bool UIController::Bind(Node&) { return true; }
-void UIController::InitTypeItemScroll() {}
-void UIController::AutoOnClickType() {}
-void UIController::ShowPanel(Node&) {}
-void UIController::ClosePanel(Node&) {}
-void UIController::ShowComfirmBuyPopup(int, const Item&) {}
-void UIController::CloseComfirmAdsBuyPopup() {}
-void UIController::PreviewModel() {}
-void UIController::HideListItem(bool) {}
-void UIController::ShowTapList() {}
-void UIController::ShowMakeUpTab() {}
-void UIController::HideMakeUpTab() {}
-void UIController::ShowBottomButton() {}
-void UIController::ItemButtonMove(Node&, Node&) {}
-void UIController::ShowShopPanel(const std::string&) {}
-void UIController::AddGemOnClick() {}
-void UIController::AddCashOnClick() {}
-void UIController::CloseShopPanel() {}
-void UIController::ShowFreeCash(int) {}
-void UIController::PrepareForSubmit() {}
-void UIController::NotFullDressedNotice() {}
-void UIController::CancelSubmit() {}
-void UIController::SubmitScene() {}
-void UIController::CloseLoadingAds() {}
-void UIController::ApplySafeArea() {}
-void UIController::SetSubmitEnabled(bool) {}
-void UIController::SetTypeButtonsInteractable(bool) {}
-void UIController::ResetAllTypeButton() {}
+namespace {
+
+constexpr const char* kTag = "UIController";
+constexpr float kPopupOpenSeconds = 0.4f, kPopupCloseSeconds = 0.2f;
+// Category buttons: the clothing column and the make-up row.
+constexpr float kTypeButtonStep = 112, kTypeButtonPad = 8;
+constexpr float kMakeupButtonStep = 106, kMakeupButtonPad = 6;
+
+bool IsEventMatch() {
+    auto* loader = LoadDataController::instance;
+    return loader && loader->gameMode == GameMode::Event;
+}
+
+std::string TopicName() {
+    if (auto* loader = LoadDataController::instance) return loader->topic.name;
+    return {};
+}
+
+// Finds the uniquely named node below root, recording a miss.
+class Finder {
+public:
+    explicit Finder(Node& root) : root_(root) {}
+    Node* operator()(std::string_view name) {
+        Node* n = root_.FindDeep(name);
+        if (!n) {
+            Log::Error(kTag, "prefab node '", name, "' is missing below '", root_.Path(), "'");
+            ok_ = false;
+        }
+        return n;
+    }
+    template <class T>
+    T* Get(std::string_view name) {
+        Node* n = (*this)(name);
+        if (!n) return nullptr;
+        if (T* c = n->Get<T>()) return c;
+        Log::Error(kTag, "prefab node '", n->Path(), "' lacks a needed component");
+        ok_ = false;
+        return nullptr;
+    }
+    bool Ok() const { return ok_; }
+
+private:
+    Node& root_;
+    bool ok_ = true;
+};
+
+// The panel's backdrop and content (a popup is a dimmed "bg" and a "content" that grows in).
+Node* Backdrop(Node& panel) { return panel.Find("bg"); }
+Node* Content(Node& panel) { return panel.Find("content"); }
+
+}  // namespace
+
+bool UIController::Bind(Node& screen) {
+    Finder find(screen);
+    listItemTab = find("listItemTab");
+    makeupTab = find("makeupTab");
+    btnMakeup = find("btnMakeup");
+    btnSubmit = find("btnSubmit");
+    btnPreview = find("btnPreview");
+    btnExit = find("btnExit");
+    infoButton = find("infoButton");
+    bottomButton = find("bottomButton");
+    topBar = find("topBar");
+    popupComfirm = find("popupComfirm");
+    confirmSubmitPanel = find("confirmSubmitPanel");
+    objBtnCloseConfirmSubmit = find("objBtnCloseConfirmSubmit");
+    noticePopup = find("noticePopup");
+    notHaveMakeupPopup = find("notHaveMakeupPopup");
+    quitConfirmPanel = find("quitConfirmPanel");
+    popupTask = find("popupTask");
+    waittingPanel = find("waittingPanel");
+    countingPanel = find("countingPanel");
+    winnersObject = find("winnersObject");
+    popupResult = find("popupResult");
+    descriptionText = find.Get<UIText>("descriptionText");
+    objItemSoft = find("objItemSoft");
+    txtPrice = find.Get<UIText>("txtPrice");
+    txtHireTime = find.Get<UIText>("txtHireTime");
+    buttonBuy = find("buttonBuy");
+    buttonHire = find("buttonHire");
+    buttonHireDisable = find("buttonHireDisable");
+    objItemHard = find("objItemHard");
+    txtPriceHard = find.Get<UIText>("txtPriceHard");
+    buttonBuyHard = find("buttonBuyHard");
+    toolTip = find("toolTip");
+    txtToolTip = find.Get<UIText>("txtToolTip");
+    popupNoConnection = find("popupNoConnection");
+    lockItemToolTips = find("lockItemToolTips");
+    playerInfo = find("playerInfo");
+    competitorInfo = find("competitorInfo");
+    timerText = find.Get<UIText>("timerText");
+    leftScore = find.Get<UIText>("leftScore");
+    rightScore = find.Get<UIText>("rightScore");
+    softCurrencyBar = find("softCurrencyBar");
+    hardCurrencyBar = find("hardCurrencyBar");
+    trophyBar = find("trophyBar");
+    objBackground = find("objBackground");
+    transformPlayer = find("transformPlayer");
+    Node* panelSafe = find("panelSafe");
+    Node* clothesRow = find("clothesTypeRow");
+    Node* makeupRow = find("makeupTypeRow");
+    Node* addCash = find("btnAddCash");
+    Node* addGem = find("btnAddGem");
+    if (!find.Ok()) return false;
+    clothesTypeRow = clothesRow;
+    makeupTypeRow = makeupRow;
+
+    if (!popupTask->Get<PopupTask>()) popupTask->Add<PopupTask>();
+    popupTaskController = popupTask->Get<PopupTask>();
+    if (!panelSafe->Get<PanelAdjustLayout>()) panelSafe->Add<PanelAdjustLayout>()->isAdjustTop = true;
+
+    // The buttons.
+    auto game = [](auto fn) {
+        return [fn] {
+            if (auto* g = GameController::instance) fn(*g);
+        };
+    };
+    Wire(btnExit, game([](GameController& g) { g.PrepareBackHome(); }));
+    Wire(infoButton, [this] {
+        if (popupTaskController) popupTaskController->Open();
+    });
+    Wire(btnPreview, [this] { PreviewModel(); });
+    Wire(btnMakeup, game([](GameController& g) { g.ZoomToFace(false); }));
+    Wire(btnSubmit, [this] { PrepareForSubmit(); });
+    Wire(addCash, [this] { AddCashOnClick(); });
+    Wire(addGem, [this] { AddGemOnClick(); });
+    Wire(buttonBuy, [this] { OnBuyCash(); });
+    Wire(buttonBuyHard, [this] { OnBuyGem(); });
+    Wire(buttonHire, [this] { OnHire(); });
+    Wire(popupComfirm->Find("btnClose"), [this] { CloseComfirmAdsBuyPopup(); });
+    Wire(confirmSubmitPanel->FindDeep("btnConfirmSubmit"), game([](GameController& g) { g.Submit(); }));
+    Wire(confirmSubmitPanel->FindDeep("btnCancelSubmit"), [this] { CancelSubmit(); });
+    Wire(objBtnCloseConfirmSubmit, [this] { CancelSubmit(); });
+    Wire(noticePopup->FindDeep("btnOk"), [this] { ClosePanel(*noticePopup); });
+    Wire(notHaveMakeupPopup->FindDeep("btnOk"), [this] { ClosePanel(*notHaveMakeupPopup); });
+    Wire(notHaveMakeupPopup->FindDeep("btnMakeupNow"), [this] {
+        ClosePanel(*notHaveMakeupPopup);
+        if (auto* g = GameController::instance) g->ZoomToFace(false);
+    });
+    Wire(quitConfirmPanel->FindDeep("btnYes"), game([](GameController& g) { g.ReturnHome(true); }));
+    Wire(quitConfirmPanel->FindDeep("btnNo"), [this] { ClosePanel(*quitConfirmPanel); });
+    Wire(popupTask->FindDeep("btnClose"), [this] {
+        if (popupTaskController) popupTaskController->OnClickClose();
+    });
+    Wire(popupNoConnection->FindDeep("btnOk"), [this] { ClosePanel(*popupNoConnection); });
+    Wire(bottomButton->FindDeep("btnHome"), game([](GameController& g) { g.ReturnHome(false); }));
+
+    // The balances and trophies follow the profile.
+    if (auto* profile = GameManager::instance) {
+        auto show = [](Node* bar, const char* textName) {
+            UIText* t = bar ? bar->FindDeep(textName) ? bar->FindDeep(textName)->Get<UIText>() : nullptr : nullptr;
+            return [t](int32_t v) {
+                if (t) t->text = std::to_string(v);
+            };
+        };
+        auto soft = show(softCurrencyBar, "txtSoftCurrency");
+        auto hard = show(hardCurrencyBar, "txtHardCurrency");
+        auto trophies = show(trophyBar, "txtTrophies");
+        soft(profile->softCurrency);
+        hard(profile->hardCurrency);
+        trophies(profile->trophies);
+        connections_.push_back(profile->softCurrencyDisplays.Connect(soft));
+        connections_.push_back(profile->hardCurrencyDisplays.Connect(hard));
+        connections_.push_back(profile->trophiesDisplays.Connect(trophies));
+    }
+    return true;
+}
+
+void UIController::Wire(Node* button, std::function<void()> action) {
+    Button* b = button ? button->Get<Button>() : nullptr;
+    if (!b) {
+        Log::Warn(kTag, "a screen button is missing; its action is not wired");
+        return;
+    }
+    connections_.push_back(b->onClick.Connect(std::move(action)));
+}
+
+// ---- Category buttons.
+
+void UIController::InitTypeItemScroll() {
+    auto* loader = LoadDataController::instance;
+    if (!loader) {
+        Log::Warn(kTag, "no content loader: the match has no category buttons");
+        return;
+    }
+    const auto& types = loader->taskData.types;
+    std::vector<int> order(types.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return types[a].order_num < types[b].order_num; });
+    const auto& filter = loader->task.filter_types;
+    for (int index : order) {
+        const Types& t = types[index];
+        if (std::find(filter.begin(), filter.end(), t.id) == filter.end()) continue;
+        AddTypeButton(t, index, t.category == Types::kDressUp);
+    }
+    // The rows' scroll extents.
+    auto size = [](Node* row, size_t count, float step, float pad, bool vertical) {
+        auto* scroll = row ? row->Get<ScrollView>() : nullptr;
+        if (!scroll) return;
+        Vec2 s = scroll->ContentSize();
+        float length = pad * 2 + step * static_cast<float>(count);
+        scroll->SetContentSize(vertical ? Vec2{s.x, length} : Vec2{length, s.y});
+        scroll->SetNormalizedPosition(vertical ? Vec2{0, 1} : Vec2{0, 0});
+    };
+    size(clothesTypeRow, typeButton.size(), kTypeButtonStep, kTypeButtonPad, true);
+    size(makeupTypeRow, typeMakeupButton.size(), kMakeupButtonStep, kMakeupButtonPad, false);
+}
+
+void UIController::AddTypeButton(const Types& types, int index, bool dressUp) {
+    Node* row = dressUp ? clothesTypeRow : makeupTypeRow;
+    Node* content = row ? row->Find("content") : nullptr;
+    Node* templ = content ? content->Find("template") : nullptr;
+    if (!templ || !prefabs) {
+        Log::Error(kTag, "no button template for category ", types.id, "; it gets no button");
+        return;
+    }
+    Node* button = prefabs->Clone(*templ, content);
+    if (!button) return;
+    button->SetName("type" + std::to_string(types.id));
+    UIRect& r = button->Rect();
+    if (dressUp) {
+        r.anchoredPosition = {0, -(kTypeButtonPad + kTypeButtonStep * static_cast<float>(typeButton.size()))};
+        auto* c = button->Add<TypeController>();
+        c->Init(types, index);
+        typeButton.push_back(c);
+    } else {
+        r.anchoredPosition = {kMakeupButtonPad + kMakeupButtonStep * static_cast<float>(typeMakeupButton.size()), 0};
+        auto* c = button->Add<TypeMakeupController>();
+        c->Init(types, index);
+        typeMakeupButton.push_back(c);
+    }
+    button->SetActive(true);
+}
+
+void UIController::AutoOnClickType() {
+    if (feedback::TutorialDone(GetRuntime())) {
+        if (!typeButton.empty()) typeButton.front()->OnClick(true);
+        return;
+    }
+    for (TypeController* b : typeButton)
+        if (b->typeIndex == 0) {
+            b->OnClick(true);
+            return;
+        }
+}
+
+void UIController::SetTypeButtonsInteractable(bool interactable) {
+    for (TypeController* b : typeButton)
+        if (auto* button = b->GetNode().Get<Button>()) button->interactable = interactable;
+    for (TypeMakeupController* b : typeMakeupButton)
+        if (auto* button = b->GetNode().Get<Button>()) button->interactable = interactable;
+}
+
+void UIController::ResetAllTypeButton() {
+    for (TypeController* b : typeButton) b->OtherTypeClick();
+    for (TypeMakeupController* b : typeMakeupButton) b->OtherTypeClick();
+}
+
+// ---- Popups.
+
+void UIController::ShowPanel(Node& panel) {
+    feedback::PlaySFX(GetRuntime(), "open_popup");
+    Node* bg = Backdrop(panel);
+    Node* content = Content(panel);
+    panel.SetActive(true);
+    if (!bg && !content) {
+        GetRuntime().GetTweens().Kill(&panel, false);
+        panel.localScale = {0, 0, 1};
+        ScaleTo(&panel, 1, kPopupOpenSeconds, Ease::OutBack);
+        return;
+    }
+    if (bg) {
+        GetRuntime().GetTweens().Kill(bg, false);
+        bg->groupAlpha = 0;
+        FadeGroup(bg, 1, kPopupOpenSeconds);
+    }
+    if (content) {
+        GetRuntime().GetTweens().Kill(content, false);
+        content->localScale = {0, 0, 1};
+        ScaleTo(content, 1, kPopupOpenSeconds, Ease::OutBack);
+    }
+}
+
+void UIController::ClosePanel(Node& panel) {
+    if (!panel.ActiveSelf()) return;
+    feedback::PlaySFX(GetRuntime(), "close_popup");
+    Node* bg = Backdrop(panel);
+    Node* content = Content(panel);
+    Node* target = &panel;
+    auto hide = [target] { target->SetActive(false); };
+    if (!bg && !content) {
+        GetRuntime().GetTweens().Kill(&panel, false);
+        ScaleTo(&panel, 0, kPopupCloseSeconds).OnComplete(hide);
+        return;
+    }
+    if (content) {
+        GetRuntime().GetTweens().Kill(content, false);
+        ScaleTo(content, 0, kPopupCloseSeconds, Ease::InBack);
+    }
+    if (bg) {
+        GetRuntime().GetTweens().Kill(bg, false);
+        FadeGroup(bg, 0, kPopupCloseSeconds).OnComplete(hide);
+    } else {
+        ScaleTo(content, 0, kPopupCloseSeconds, Ease::InBack).OnComplete(hide);
+    }
+}
+
+// ---- The buy-or-hire popup.
+
+void UIController::ShowComfirmBuyPopup(int id, const Item& item) {
+    isShowComfirmBuyPopup = true;
+    buyItemIndex_ = id;
+    buyItem_ = item;
+    popupComfirm->SetActive(true);
+    GetRuntime().GetTweens().Kill(popupComfirm, false);
+    AnchorMoveY(popupComfirm, kBuyPopupShownY, 0.5f);
+    btnSubmit->SetActive(false);
+    btnPreview->SetActive(false);
+    if (auto* profile = GameManager::instance) profile->currentItemID = std::to_string(item.id);
+    if (auto* items = ItemController::instance) items->currentID = id;
+
+    const std::string price = std::to_string(item.price);
+    if (item.price_unit == "1") {
+        descriptionText->text = "This item costs " + price + " cash";
+        objItemSoft->SetActive(true);
+        objItemHard->SetActive(false);
+        txtPrice->text = price;
+        auto* remote = FirebaseController::instance;
+        txtHireTime->text = "Use For " + text::Shortest(remote ? remote->hireTime : 12.0f) + " Hours";
+        const bool rent = remote && remote->enable_rent_item_by_reward != 0;
+        UIRect& buy = buttonBuy->Rect();
+        if (rent) {
+            auto* ads = IronsourceController::instance;
+            const bool ready = ads && ads->RewardedVideoAvailable();
+            buttonHire->SetActive(ready);
+            buttonHireDisable->SetActive(!ready);
+            if (ready)
+                if (auto* log = LogTrackingEvent::instance) log->LogAdRewardPrompt(RewardedPlacementName::HireItem);
+            buy.anchoredPosition = {kBuyWithHireX, kBuyButtonY};
+        } else {
+            buttonHire->SetActive(false);
+            buttonHireDisable->SetActive(false);
+            buy.anchoredPosition = {kBuyAloneX, kBuyButtonY};
+        }
+        // The hire text labels the hire offer; alone it would sit under the centred buy button.
+        txtHireTime->GetNode().SetActive(rent);
+        if (auto* b = buttonBuy->Get<Button>()) b->interactable = true;
+    } else {
+        descriptionText->text = "This item costs " + price + " gems.";
+        objItemSoft->SetActive(false);
+        objItemHard->SetActive(true);
+        txtPriceHard->text = price;
+        if (auto* b = buttonBuyHard->Get<Button>()) b->interactable = true;
+    }
+}
+
+void UIController::CloseComfirmAdsBuyPopup() {
+    if (!isShowComfirmBuyPopup) return;
+    feedback::PlaySFX(GetRuntime(), "close_popup");
+    if (auto* b = buttonHire->Get<Button>()) b->interactable = true;
+    GetRuntime().GetTweens().Kill(popupComfirm, false);
+    AnchorMoveY(popupComfirm, kBuyPopupHiddenY, 0.5f);
+    btnSubmit->SetActive(true);
+    btnPreview->SetActive(true);
+}
+
+void UIController::OnHire() {
+    if (auto* b = buttonHire->Get<Button>()) b->interactable = false;
+    if (auto* g = GameController::instance) g->WatchAds("clothes");
+    CloseComfirmAdsBuyPopup();
+}
+
+void UIController::OnBuyCash() {
+    const int32_t balance = GameManager::instance ? GameManager::instance->softCurrency : 0;
+    if (balance < buyItem_.price) {
+        ShowFreeCash(0);
+        return;
+    }
+    const Item item = buyItem_;
+    if (auto* g = GameController::instance) g->BuyItem(buyItemIndex_, item, "clothes", item.price_unit);
+    CloseComfirmAdsBuyPopup();
+    const bool event = IsEventMatch();
+    const std::string topic = TopicName();
+    if (auto* log = LogTrackingEvent::instance)
+        log->LogEvent(event ? "event_buy_item_cash" : "normal_buy_item_cash",
+                      {TrackingParameter("item", item.id), TrackingParameter("topic_value", topic)});
+    if (auto* adjust = AdjustManager::instance) {
+        if (event)
+            adjust->PushEvent_Event_buy_item_cash(topic, std::to_string(item.id));
+        else
+            adjust->PushEvent_Normal_buy_item_cash(topic, std::to_string(item.id));
+    }
+}
+
+void UIController::OnBuyGem() {
+    const int32_t balance = GameManager::instance ? GameManager::instance->hardCurrency : 0;
+    if (balance < buyItem_.price) {
+        ShowShopPanel("BuyItemGem");
+        return;
+    }
+    const Item item = buyItem_;
+    if (auto* g = GameController::instance) g->BuyItem(buyItemIndex_, item, "clothes", item.price_unit);
+    CloseComfirmAdsBuyPopup();
+    if (auto* adjust = AdjustManager::instance) {
+        if (IsEventMatch())
+            adjust->PushEvent_Event_buy_item_gem(TopicName(), std::to_string(item.id));
+        else
+            adjust->PushEvent_Normal_buy_item_gem(TopicName(), std::to_string(item.id));
+    }
+}
+
+// ---- Slides.
+
+void UIController::PreviewModel() {
+    if (previewState == 1) {
+        previewState = 0;
+        HideListItem(false);
+        AnchorMoveX(objBackground, kBackgroundPreviewX, 0.5f).OnComplete([this] { previewState = 2; });
+    } else if (previewState == 2) {
+        previewState = 0;
+        ShowTapList();
+        AnchorMoveX(objBackground, kBackgroundListX, 0.5f).OnComplete([this] { previewState = 1; });
+    }
+}
+
+void UIController::HideListItem(bool isSubmit) {
+    if (isMotion) return;
+    isMotion = true;
+    Node* list = listItemTab;
+    AnchorMoveX(listItemTab, kListHiddenX, 0.5f).OnComplete([list] { list->SetActive(false); });
+    ScaleTo(btnMakeup, 0, 0.5f);
+    AnchorMoveY(btnSubmit, kSubmitHiddenY, 0.5f).OnComplete([this, isSubmit] {
+        isMotion = false;
+        if (isSubmit) AnchorMoveY(topBar, -GetRuntime().GetDevice().NotchHeight(), 0.3f);
+    });
+}
+
+void UIController::ShowTapList() {
+    if (isMotion) return;
+    isMotion = true;
+    listItemTab->SetActive(true);
+    AnchorMoveX(listItemTab, kListShownX, 0.4f);
+    ScaleTo(btnMakeup, 1, 0.5f);
+    AnchorMoveY(btnSubmit, kSubmitShownY, 0.5f).OnComplete([this] { isMotion = false; });
+}
+
+void UIController::ShowMakeUpTab() {
+    makeupTab->SetActive(true);
+    previewState = 0;
+    GetRuntime().GetTweens().Kill(makeupTab, false);
+    AnchorMoveY(makeupTab, kMakeupTabShownY, 0.5f);
+    ScaleTo(btnMakeup, 0, 0.5f);
+}
+
+void UIController::HideMakeUpTab() {
+    Node* tab = makeupTab;
+    GetRuntime().GetTweens().Kill(makeupTab, false);
+    AnchorMoveY(makeupTab, kMakeupTabHiddenY, 0.5f).OnComplete([this, tab] {
+        tab->SetActive(false);
+        if (feedback::TutorialDone(GetRuntime())) previewState = 1;
+    });
+    ShowTapList();
+    AutoOnClickType();
+    if (transformPlayer) {
+        Vec3 home = transformPlayer->localPosition;
+        home.x = 0, home.y = 0;
+        MoveTo(transformPlayer, home, 0.5f);
+        ScaleTo(transformPlayer, 1, 0.5f);
+    }
+}
+
+void UIController::ShowBottomButton() {
+    bottomButton->localScale = {0, 0, 1};
+    bottomButton->SetActive(true);
+    ScaleTo(bottomButton, 1, 0.3f);
+}
+
+void UIController::ItemButtonMove(Node& rectIn, Node& rectOut) {
+    Node* in = &rectIn;
+    Node* out = &rectOut;
+    AnchorMoveX(out, 75, 0.5f).OnComplete([in, out] {
+        out->SetActive(false);
+        in->SetActive(true);
+        AnchorMoveX(in, -75, 0.5f);
+    });
+}
+
+// ---- Shop and free cash (their screens arrive later).
+
+void UIController::ShowShopPanel(const std::string& actionSource) {
+    Log::Info(kTag, "the shop would open here (source ", actionSource, "); it is not part of the game yet");
+}
+void UIController::AddGemOnClick() { ShowShopPanel("AddGemGameplay"); }
+void UIController::AddCashOnClick() { ShowShopPanel("AddCashGameplay"); }
+void UIController::CloseShopPanel() { Log::Info(kTag, "no shop is open"); }
+void UIController::ShowFreeCash(int source) {
+    Log::Info(kTag, "the free-cash popup would open here (source ", source, "); it is not part of the game yet");
+}
+
+// ---- Submission.
+
+void UIController::PrepareForSubmit() {
+    feedback::PlaySFX(GetRuntime(), "sfx_tap");
+    auto* items = ItemController::instance;
+    if (items && !items->CheckRequireItem()) {
+        ShowPanel(*noticePopup);
+        return;
+    }
+    if (items && !typeMakeupButton.empty() && !items->CheckHaveMakeup()) {
+        ShowPanel(*notHaveMakeupPopup);
+        return;
+    }
+    ShowPanel(*confirmSubmitPanel);
+    objBtnCloseConfirmSubmit->SetActive(feedback::TutorialDone(GetRuntime()));
+    GetRuntime().GetTweens().Kill(btnSubmit, false);
+    btnSubmit->localScale = {0, 0, 1};
+    btnSubmit->SetActive(false);
+}
+
+void UIController::NotFullDressedNotice() { ShowPanel(*noticePopup); }
+
+void UIController::CancelSubmit() {
+    ClosePanel(*confirmSubmitPanel);
+    ClosePanel(*noticePopup);
+    btnSubmit->SetActive(true);
+    ScaleTo(btnSubmit, 1, 0.2f);
+}
+
+void UIController::SubmitScene() {
+    Log::Info(kTag, "the look is submitted; the judging show is not part of the game yet");
+}
+
+void UIController::CloseLoadingAds() {
+    if (loadingAdPanel) loadingAdPanel->SetActive(false);
+}
+
+void UIController::SetSubmitEnabled(bool enabled) {
+    if (auto* b = btnSubmit->Get<Button>()) b->interactable = enabled;
+    if (txtToolTip) txtToolTip->text = kNeedToBuyText;
+    if (toolTip) toolTip->SetActive(!enabled);
+}
+
+// ---- Safe area and back key.
+
+void UIController::ApplySafeArea() {
+    std::vector<PanelAdjustLayout*> panels;
+    Node* scene = GetNode().Parent() ? GetNode().Parent() : &GetNode();
+    scene->GetInChildren(panels);
+    for (PanelAdjustLayout* p : panels) p->Apply();
+    if (objBackground && objBackground->IsUI()) objBackground->Rect().anchoredPosition.y = 0;
+    if (Node* bg = objBackground ? objBackground->Find("background") : nullptr; bg && bg->IsUI())
+        bg->Rect().anchoredPosition.y = 0;
+}
+
+bool UIController::OnBack() {
+    // The screen's own popups close themselves first.
+    for (Node* panel : {quitConfirmPanel, noticePopup, notHaveMakeupPopup, popupNoConnection})
+        if (panel && panel->ActiveSelf()) {
+            ClosePanel(*panel);
+            return true;
+        }
+    if (!feedback::TutorialDone(GetRuntime())) return true;
+    if (confirmSubmitPanel && confirmSubmitPanel->ActiveSelf()) {
+        CancelSubmit();
+        return true;
+    }
+    if (state_gameplay == STATE_GAMEPLAY::Makeup) {
+        if (auto* g = GameController::instance) g->ZoomOutFace(false);
+    } else if (state_gameplay == STATE_GAMEPLAY::DressUp) {
+        if (auto* g = GameController::instance) g->PrepareBackHome();
+    }
+    return true;
+}
+
 void UIController::Created() { ClaimInstance(this); }
-void UIController::Start() {}
+
+void UIController::Start() {
+    InitTypeItemScroll();
+    ApplySafeArea();
+    state_gameplay = STATE_GAMEPLAY::DressUp;
+    backHandler_ = GetRuntime().GetInput().AddBackHandler(this, [this] { return OnBack(); });
+}
+
+void UIController::Destroyed() {
+    backHandler_.Disconnect();
+    connections_.clear();
+}
 
 }  // namespace vestara

@@ -7,17 +7,22 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
+#include "engine/core/Signal.h"
 #include "game/content/ItemRecords.h"
+#include "game/content/TaskRecords.h"
 
 namespace vestara {
 
 class Button;
 class Node;
+class PopupTask;
+class Prefabs;
 class TypeController;
 class TypeMakeupController;
 class UIText;
@@ -62,7 +67,49 @@ public:
     Node* popupResult = nullptr;
     Node* loadingAdPanel = nullptr;
 
-    // Binds the fields to the prefab's nodes below screen; false (logged) when one is missing.
+    // Parts of the buy-or-hire popup, the submit tooltip, the hints and the judging displays.
+    UIText* descriptionText = nullptr;
+    Node* objItemSoft = nullptr;
+    UIText* txtPrice = nullptr;
+    UIText* txtHireTime = nullptr;
+    Node* buttonBuy = nullptr;
+    Node* buttonHire = nullptr;
+    Node* buttonHireDisable = nullptr;
+    Node* objItemHard = nullptr;
+    UIText* txtPriceHard = nullptr;
+    Node* buttonBuyHard = nullptr;
+    Node* toolTip = nullptr;  // under btnSubmit: the need-to-buy text
+    UIText* txtToolTip = nullptr;
+    Node* popupNoConnection = nullptr;
+    Node* lockItemToolTips = nullptr;
+    Node* playerInfo = nullptr;
+    Node* competitorInfo = nullptr;
+    UIText* timerText = nullptr;
+    UIText* leftScore = nullptr;
+    UIText* rightScore = nullptr;
+    Node* softCurrencyBar = nullptr;
+    Node* hardCurrencyBar = nullptr;
+    Node* trophyBar = nullptr;
+    Node* objBackground = nullptr;
+    Node* transformPlayer = nullptr;
+    PopupTask* popupTaskController = nullptr;
+    Node* clothesTypeRow = nullptr;  // the clothing buttons' scrolling row ("template" below its content)
+    Node* makeupTypeRow = nullptr;   // the make-up buttons' row
+
+    // Clones the category button templates (set by the scene builder before Bind).
+    Prefabs* prefabs = nullptr;
+
+    // Positions of the buy button in the cash group, with and without the hire offer.
+    static constexpr float kBuyWithHireX = 90, kBuyAloneX = 0, kBuyButtonY = -41;
+    // Heights of the sliding panels.
+    static constexpr float kBuyPopupShownY = 339.5f, kBuyPopupHiddenY = -400;
+    static constexpr float kListShownX = -200, kListHiddenX = 200;
+    static constexpr float kSubmitShownY = 65, kSubmitHiddenY = -200;
+    static constexpr float kMakeupTabShownY = 154, kMakeupTabHiddenY = -400;
+    static constexpr float kBackgroundListX = -100, kBackgroundPreviewX = 0;
+
+    // Binds the fields to the prefab's nodes below screen (the scene's "gameplay" node) and wires
+    // the buttons; false (logged) when one is missing.
     bool Bind(Node& screen);
 
     // Scene start: buttons, safe area, first category, state DressUp.
@@ -103,6 +150,21 @@ public:
 
     void Created() override;
     void Start() override;
+    void Destroyed() override;
+
+private:
+    // The buy popup's actions, on the item captured when the popup opened.
+    void OnBuyCash();
+    void OnBuyGem();
+    void OnHire();
+    bool OnBack();
+    void Wire(Node* button, std::function<void()> action);
+    void AddTypeButton(const Types& types, int index, bool dressUp);
+
+    int buyItemIndex_ = -1;
+    Item buyItem_;
+    std::vector<ScopedConnection> connections_;
+    ScopedConnection backHandler_;
 };
 
 }  // namespace vestara

@@ -71,9 +71,10 @@ public:
         w.ShipPicture("uploads/model/hair.png", Png(90, 50, 30, 255, 40, 60));
         w.ShipPicture("uploads/model/lips.png", Png(200, 40, 60, 255, 20, 10));
         fs::create_directories(w.dir.Path() / "pack/ui");
-        for (const char* prefab : {"gameplay", "model_rig"})
-            fs::copy_file(GamePrefabs() / (std::string(prefab) + ".json"),
-                          w.dir.Path() / "pack/ui" / (std::string(prefab) + ".json"), fs::copy_options::overwrite_existing);
+        // Every match prefab: the screen nests the list cells and popups.
+        for (const auto& entry : fs::directory_iterator(GamePrefabs()))
+            if (entry.path().extension() == ".json")
+                fs::copy_file(entry.path(), w.dir.Path() / "pack/ui" / entry.path().filename(), fs::copy_options::overwrite_existing);
     }
 
     // The profile with its body covers, the model catalogue, the loader and the scene.
