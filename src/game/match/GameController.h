@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
 #include "engine/Routine.h"
+#include "engine/core/Math.h"
 #include "game/content/ItemRecords.h"
 
 namespace vestara {
@@ -32,6 +34,18 @@ public:
     static constexpr const char* kHireTimeKey = "HIRE_TIME";
     static constexpr const char* kOldPriceKey = "OLD_PRICE";
     static constexpr const char* kHireTimeFormat = "yyyy-MM-dd HH-mm-ss";
+
+    // Moves of the match screen. Slides of screen elements are in design pixels (a world node
+    // such as a model moves by pixels / 100 units).
+    static constexpr float kIntroDelay = 1.5f;
+    static constexpr float kTutorialIntroExtra = 3.0f;
+    static constexpr float kMoveSeconds = 0.5f;
+    static constexpr float kBackdropFadeSeconds = 0.25f;
+    static constexpr float kRewearDelay = 0.5f;
+    // The face view: the player's model at 4x with its face (lips at about (0.33, 4.53) units
+    // above the model's centre) framed above the make-up tab.
+    static constexpr float kFaceZoomScale = 4.0f;
+    static constexpr Vec3 kFaceZoomPosition{-1.3f, -16.6f, 0.f};
 
     // Screen elements (set by the scene builder).
     Node* transformPlayer = nullptr;
@@ -57,6 +71,10 @@ public:
     std::vector<std::string> saveHireTime;
     std::vector<int32_t> saveOldPrice;
     std::string currentTypeItemHire;  // "clothes" or "makeup"
+
+    // The grading presentation, started one second into the competitor's reveal (set by the
+    // judging screen; unset, the reveal ends there).
+    std::function<void()> onStartGrading;
 
     Routine startGame();
     void Submit();
@@ -85,8 +103,38 @@ public:
     static std::string FormatHireTime(int64_t localSeconds);
     static std::optional<int64_t> ParseHireTime(const std::string& text);
 
+    // Hires the item of that id: what a granted hire reward does (the id is taken when the ad
+    // is asked for, so a list that changed meanwhile cannot hire another item). k is the type id
+    // whose remembered cell shows the item; typeItem names the list ("clothes" or "makeup").
+    void HireItemByID(int32_t itemID, int32_t k, const std::string& typeItem);
+
+    // Binds the screen elements found below scene by their field names (transformPlayer,
+    // transformCompetitor, objBackground, background, playerShadow, tutorialPanel, rayCast, ...);
+    // fields already set are kept. False (logged) when a model holder or the backdrop is missing.
+    bool Bind(Node& scene);
+
     void Created() override;
     void Start() override;
+
+private:
+    // Scene creation and match start (both run from Start, once the builder set the fields).
+    void PrepareScene();
+    void StartMatch();
+    // The type id whose remembered cell shows the item: its accessory sub-category in the
+    // accessory category, else the current type id.
+    int32_t CellTypeOf(int32_t itemID) const;
+    // Every match list's copy of the item gets the price; false when no list holds it.
+    bool SetPriceEverywhere(int32_t itemID, int32_t price);
+    const Item* FindMatchItem(int32_t itemID) const;
+    // Wears the item again after kRewearDelay if it is still in the current list.
+    void RewearLater(int32_t itemID);
+    void SetInput(bool on);
+    int64_t LocalNow() const;
+
+    // The special-match reward, taken (and its keys deleted) at match start.
+    bool specialPending_ = false;
+    int32_t specialValue_ = 0;
+    std::string specialType_;
 };
 
 }  // namespace vestara
