@@ -45,7 +45,7 @@ public:
     // The face view: the player's model at 4x with its face (lips at about (0.33, 4.53) units
     // above the model's centre) framed above the make-up tab.
     static constexpr float kFaceZoomScale = 4.0f;
-    static constexpr Vec3 kFaceZoomPosition{-1.3f, -16.6f, 0.f};
+    static constexpr Vec3 kFaceZoomPosition{-1.3f, -18.2f, 0.f};
 
     // Screen elements (set by the scene builder).
     Node* transformPlayer = nullptr;
