@@ -1,5 +1,9 @@
 // The competitor's model on the match screen: the same slot rig as the player's, drawn on the
-// "Bot Competitor" layer. This part holds the rig and the outfit choices by category.
+// "Bot Competitor" layer, and the outfit it is given at submit. The outfit is a random draw over
+// each category of the task (some optional categories left empty), or, when the player is meant
+// to win, a copy of the player's categories with items that score no higher; a dress and a top
+// are never both kept, nor a face mask with lips and blush. Every item is scored at once and its
+// pictures drawn with the player's placement, layering and masking rules.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +12,8 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
+#include "engine/Sprite.h"
+#include "game/config/ContentRecords.h"
 #include "game/content/ItemRecords.h"
 
 namespace vestara {
@@ -15,9 +21,14 @@ namespace vestara {
 class ModelRig;
 class SpriteMask;
 class SpriteRenderer;
+class SubTypeItem;
 
 class CompetitorModel : public Behaviour, public Singleton<CompetitorModel> {
 public:
+    static constexpr const char* kLoseLayer = "PlayerLose";
+    static constexpr float kSlotMaskDelay = 1.5f;  // after loading, slots 0..6 give their masks their shape
+    static constexpr int kSubItemChance = 50;      // percent: an accessory sub-category is drawn at all
+
     SpriteRenderer* modelSprite = nullptr;     // the body
     std::vector<SpriteRenderer*> modelItem;    // slots by category index
     std::map<int32_t, int32_t> items;          // type id -> chosen list position; negative = none
@@ -38,8 +49,25 @@ public:
     // Fades every accessory sub-slot to full opacity over 0.8 s.
     void ShowSubTypeItem();
 
+    // The choice of a category (-1 when none was made).
+    int32_t Choice(int32_t typeID) const;
+    // The accessory sub-slots of the competitor's model (empty without a rig).
+    std::vector<SubTypeItem*> SubSlots() const;
+
     void Created() override;
     void Start() override;
+
+private:
+    void NormalDraw();
+    void PlayerWinDraw();
+    void ExclusionStep();
+    void DrawPictures(int32_t typeID, const Item& item, SpriteRenderer& slot, SpritePtr image, SpritePtr top);
+    void MaskStep(SpriteRenderer& slot);
+    void SetShoesOrder(int order);
+    // The match's level-task record (by mode) and the profile's fixed one.
+    LevelTask MatchLevelTask() const;
+    static LevelTask ProfileLevelTask();
+    void Hide(int index);
 };
 
 }  // namespace vestara

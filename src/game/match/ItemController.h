@@ -1,7 +1,10 @@
-// What the player's model wears during a match. This part holds the rig side: the player's slots
-// by category index, the body, the shoe and hat masks, the drawing order of every slot and mask
-// (for dressing and for the result view), the dress-versus-top-and-bottom rule, placing a slot
-// with the dressing sparkle, and the one way to replace a slot's picture.
+// What the player's model wears during a match: the match's item lists (filtered and ordered from
+// the topic catalogue), wearing an item (its pictures loaded, placed, layered and masked by the
+// category's rules), taking items off, and the selection table that scoring and submission read.
+// The rig side: the player's slots by category index, the body, the shoe and hat masks, the
+// drawing order of every slot and mask (for dressing and for the result view), the
+// dress-versus-top-and-bottom rule, placing a slot with the dressing sparkle, and the one way to
+// replace a slot's picture.
 #pragma once
 
 #include <cstdint>
@@ -14,9 +17,11 @@
 #include "engine/Sprite.h"
 #include "engine/core/Math.h"
 #include "game/content/ItemRecords.h"
+#include "game/content/TaskRecords.h"
 
 namespace vestara {
 
+class ItemListView;
 class ItemMakeUpScrollView;
 class ItemScrollView;
 class ModelRig;
@@ -32,6 +37,8 @@ public:
     static constexpr const char* kCompetitorLayer = "Bot Competitor";
     static constexpr int32_t kSkinType = 41;
     static constexpr int32_t kDefaultSkinItem = 5;
+    static constexpr int32_t kAccessoryType = 45;  // the accessory parent (category 32)
+    static constexpr int32_t kHeadWearType = 32;   // the accessory sub-category that masks the hair
 
     std::map<int32_t, std::vector<Item>> itemData;  // the match's item lists by type id
     std::map<int32_t, int32_t> idItemSelected;      // type id -> worn item id (0 = none)
@@ -103,13 +110,38 @@ public:
 
     // Binds the player's rig.
     void Bind(ModelRig& playerRig);
+    // The player's accessory sub-slot of a sub-category type id, or null.
+    SubTypeItem* SubSlot(int32_t subTypeID) const;
 
     void Created() override;
     void Start() override;
 
 private:
+    // What a selection was made in: pictures are applied to it when they arrive.
+    struct Pending {
+        uint64_t serial = 0;
+        Item item;
+        int index = 0;          // category index
+        int32_t typeID = 0;     // category type id
+        int32_t subTypeID = 0;  // accessory sub-category (accessory categories)
+        bool makeUpView = false;
+    };
+
     bool IsMakeUp(int index) const;
     void ReturnToDefault(int index);
+    void ApplyPictures(const Pending& pending, SpritePtr image, SpritePtr top);
+    void ApplyAccessory(const Pending& pending, SpritePtr image, SpritePtr top);
+    void ApplyByCategory(const Pending& pending, SpriteRenderer& slot, SpritePtr image, SpritePtr top);
+    void SetShoesOrder(int order);
+    void SetHairMasked(bool masked);
+    // The list that shows category index (make-up list for make-up categories other than hair
+    // and skin), or null.
+    ItemListView* ListFor(int index) const;
+    int32_t AccessoryParentID() const;
+    void ShuffleList(std::vector<Item>& list, bool forced, int32_t freeCount);
+
+    uint64_t loadSerial_ = 0;      // the newest selection's number
+    std::vector<Item> emptyList_;  // CurrentList of a category without a list
 };
 
 }  // namespace vestara
