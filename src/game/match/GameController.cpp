@@ -448,6 +448,9 @@ void GameController::Winner(bool isPlayer) {
 // ---- leaving -----------------------------------------------------------------------------------
 
 void GameController::ReturnHome(bool isBackButton) {
+    // One way out per match: a second tap before the menu loads logs nothing more.
+    if (returningHome_) return;
+    returningHome_ = true;
     Runtime& runtime = GetRuntime();
     const LoadDataController* loader = LoadDataController::instance;
     const ItemController* items = ItemController::instance;

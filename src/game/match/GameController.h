@@ -131,6 +131,7 @@ private:
     void SetInput(bool on);
     int64_t LocalNow() const;
 
+    bool returningHome_ = false;
     // The special-match reward, taken (and its keys deleted) at match start.
     bool specialPending_ = false;
     int32_t specialValue_ = 0;
