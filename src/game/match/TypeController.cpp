@@ -12,7 +12,6 @@
 #include "game/config/FirebaseController.h"
 #include "game/content/LoadDataController.h"
 #include "game/match/ItemController.h"
-#include "game/match/MatchFeedback.h"
 #include "game/match/TypeLock.h"
 #include "game/match/UIController.h"
 
@@ -75,7 +74,7 @@ void TypeController::Init(const Types& types, int index) {
     }
 }
 
-void TypeController::OnClick(bool isAuto) {
+void TypeController::OnClick([[maybe_unused]] bool isAuto) {
     if (status != kNotSelected) return;
     OnClickType.Emit();
     if (box && spriteSelected) box->sprite = spriteSelected;
@@ -84,10 +83,7 @@ void TypeController::OnClick(bool isAuto) {
         icon->SetNativeSize();
     }
     status = kSelected;
-    if (!isAuto) {
-        feedback::PlaySFX(GetRuntime(), "tap_category");
-        feedback::SelectionHaptic(GetRuntime());
-    }
+    // The category change plays the category sound and the selection haptic.
     if (auto* items = ItemController::instance) items->ChangeType(typeIndex);
     // The first-match tutorial hears of the chosen category here once it exists.
     if (auto* ui = UIController::instance) ui->CloseComfirmAdsBuyPopup();

@@ -6,7 +6,6 @@
 #include "engine/UIImage.h"
 #include "game/content/LoadDataController.h"
 #include "game/match/ItemController.h"
-#include "game/match/MatchFeedback.h"
 #include "game/match/TypeController.h"
 #include "game/match/TypeLock.h"
 #include "game/match/UIController.h"
@@ -51,15 +50,12 @@ void TypeMakeupController::Init(const Types& types, int index) {
     }
 }
 
-void TypeMakeupController::OnClick(bool isAuto) {
+void TypeMakeupController::OnClick([[maybe_unused]] bool isAuto) {
     if (status != kNotSelected) return;
     OnClickType.Emit();
     if (objSelected) objSelected->SetActive(true);
     status = kSelected;
-    if (!isAuto) {
-        feedback::PlaySFX(GetRuntime(), "tap_category");
-        feedback::SelectionHaptic(GetRuntime());
-    }
+    // The category change plays the category sound and the selection haptic.
     if (auto* items = ItemController::instance) items->ChangeType(typeIndex);
     // The first-match tutorial hears of the chosen category here once it exists.
     if (auto* ui = UIController::instance) ui->CloseComfirmAdsBuyPopup();

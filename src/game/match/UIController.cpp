@@ -51,17 +51,19 @@ std::string TopicName() {
 class Finder {
 public:
     explicit Finder(Node& root) : root_(root) {}
-    Node* operator()(std::string_view name) {
-        Node* n = root_.FindDeep(name);
+    // The first node of that name below under (the root when null).
+    Node* operator()(std::string_view name, Node* under = nullptr) {
+        Node& from = under ? *under : root_;
+        Node* n = from.FindDeep(name);
         if (!n) {
-            Log::Error(kTag, "prefab node '", name, "' is missing below '", root_.Path(), "'");
+            Log::Error(kTag, "prefab node '", name, "' is missing below '", from.Path(), "'");
             ok_ = false;
         }
         return n;
     }
     template <class T>
-    T* Get(std::string_view name) {
-        Node* n = (*this)(name);
+    T* Get(std::string_view name, Node* under = nullptr) {
+        Node* n = (*this)(name, under);
         if (!n) return nullptr;
         if (T* c = n->Get<T>()) return c;
         Log::Error(kTag, "prefab node '", n->Path(), "' lacks a needed component");
@@ -103,25 +105,27 @@ bool UIController::Bind(Node& screen) {
     countingPanel = find("countingPanel");
     winnersObject = find("winnersObject");
     popupResult = find("popupResult");
-    descriptionText = find.Get<UIText>("descriptionText");
-    objItemSoft = find("objItemSoft");
-    txtPrice = find.Get<UIText>("txtPrice");
-    txtHireTime = find.Get<UIText>("txtHireTime");
-    buttonBuy = find("buttonBuy");
-    buttonHire = find("buttonHire");
-    buttonHireDisable = find("buttonHireDisable");
-    objItemHard = find("objItemHard");
-    txtPriceHard = find.Get<UIText>("txtPriceHard");
-    buttonBuyHard = find("buttonBuyHard");
-    toolTip = find("toolTip");
-    txtToolTip = find.Get<UIText>("txtToolTip");
+    if (!find.Ok()) return false;
+    // The popup's parts by their own names (the make-up buy popup uses the same ones).
+    descriptionText = find.Get<UIText>("descriptionText", popupComfirm);
+    objItemSoft = find("objItemSoft", popupComfirm);
+    txtPrice = find.Get<UIText>("txtPrice", popupComfirm);
+    txtHireTime = find.Get<UIText>("txtHireTime", popupComfirm);
+    buttonBuy = find("buttonBuy", popupComfirm);
+    buttonHire = find("buttonHire", popupComfirm);
+    buttonHireDisable = find("buttonHireDisable", popupComfirm);
+    objItemHard = find("objItemHard", popupComfirm);
+    txtPriceHard = find.Get<UIText>("txtPriceHard", popupComfirm);
+    buttonBuyHard = find("buttonBuyHard", popupComfirm);
+    toolTip = find("toolTip", btnSubmit);
+    txtToolTip = toolTip ? find.Get<UIText>("txtToolTip", toolTip) : nullptr;
     popupNoConnection = find("popupNoConnection");
     lockItemToolTips = find("lockItemToolTips");
     playerInfo = find("playerInfo");
     competitorInfo = find("competitorInfo");
-    timerText = find.Get<UIText>("timerText");
-    leftScore = find.Get<UIText>("leftScore");
-    rightScore = find.Get<UIText>("rightScore");
+    timerText = find.Get<UIText>("timerText", waittingPanel);
+    leftScore = find.Get<UIText>("leftScore", countingPanel);
+    rightScore = find.Get<UIText>("rightScore", countingPanel);
     softCurrencyBar = find("softCurrencyBar");
     hardCurrencyBar = find("hardCurrencyBar");
     trophyBar = find("trophyBar");
@@ -519,13 +523,22 @@ void UIController::ItemButtonMove(Node& rectIn, Node& rectOut) {
 // ---- Shop and free cash (their screens arrive later).
 
 void UIController::ShowShopPanel(const std::string& actionSource) {
-    Log::Info(kTag, "the shop would open here (source ", actionSource, "); it is not part of the game yet");
+    if (shopRequested.Count() == 0) {
+        Log::Info(kTag, "the shop would open here (source ", actionSource, "); it is not part of the game yet");
+        return;
+    }
+    feedback::PlaySFX(GetRuntime(), "open_popup");
+    shopRequested.Emit(actionSource);
 }
 void UIController::AddGemOnClick() { ShowShopPanel("AddGemGameplay"); }
 void UIController::AddCashOnClick() { ShowShopPanel("AddCashGameplay"); }
 void UIController::CloseShopPanel() { Log::Info(kTag, "no shop is open"); }
 void UIController::ShowFreeCash(int source) {
-    Log::Info(kTag, "the free-cash popup would open here (source ", source, "); it is not part of the game yet");
+    if (freeCashRequested.Count() == 0) {
+        Log::Info(kTag, "the free-cash popup would open here (source ", source, "); it is not part of the game yet");
+        return;
+    }
+    freeCashRequested.Emit(source);
 }
 
 // ---- Submission.

@@ -96,6 +96,11 @@ public:
     Node* clothesTypeRow = nullptr;  // the clothing buttons' scrolling row ("template" below its content)
     Node* makeupTypeRow = nullptr;   // the make-up buttons' row
 
+    // Where the free-cash popup and the shop will listen once they exist; until then a request
+    // nobody hears is logged.
+    Signal<int> freeCashRequested;                  // source
+    Signal<const std::string&> shopRequested;       // action source
+
     // Clones the category button templates (set by the scene builder before Bind).
     Prefabs* prefabs = nullptr;
 

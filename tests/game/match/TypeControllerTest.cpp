@@ -1,0 +1,130 @@
+// Category buttons of both tabs on the real dress-up screen: which buttons a task gets and in what
+// order, the lock rule with its texts, and taps on locked and selected buttons.
+#include "game/match/TypeController.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/Node.h"
+#include "engine/UIImage.h"
+#include "engine/UIText.h"
+#include "game/match/ScreenTestSupport.h"
+#include "game/match/TypeIndex.h"
+#include "game/match/TypeMakeupController.h"
+
+namespace vestara {
+namespace {
+
+using testing::ScreenWorld;
+
+std::vector<int32_t> TypeIds(const ScreenWorld& w, const auto& buttons) {
+    std::vector<int32_t> ids;
+    for (auto* b : buttons) ids.push_back(w.loader->taskData.types.at(static_cast<size_t>(b->typeIndex)).id);
+    return ids;
+}
+
+TEST(TypeControllerTest, ButtonsFollowTheTaskFilterInButtonOrder) {
+    struct Case {
+        const char* name;
+        std::vector<int32_t> removed;  // type ids taken out of the task's filter
+        std::vector<int32_t> clothing, makeup;
+    };
+    // Task 2381 offers dress 1, top 2, hair 10, bottom 3, shoes 4 and lips 12, lens 11, eyes 33;
+    // the buttons go by order_num (dress 1, top 2, hair 3, bottom 4, shoes 5; lips 30, lens 31, eyes 32).
+    const Case cases[] = {
+        {"whole task", {}, {1, 2, 10, 3, 4}, {12, 11, 33}},
+        {"no hair", {10}, {1, 2, 3, 4}, {12, 11, 33}},
+        {"no make-up", {12, 11, 33}, {1, 2, 10, 3, 4}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenWorld w;
+        w.TutorialDone(true);
+        w.Open(2381, [&] {
+            auto& filter = w.loader->task.filter_types;
+            for (int32_t id : c.removed) filter.erase(std::remove(filter.begin(), filter.end(), id), filter.end());
+        });
+        EXPECT_EQ(TypeIds(w, w.ui->typeButton), c.clothing);
+        EXPECT_EQ(TypeIds(w, w.ui->typeMakeupButton), c.makeup);
+        if (!c.removed.empty() && c.removed[0] == 10) {
+            EXPECT_EQ(w.Clothing(TypeIndex::Hair), nullptr);
+        }
+    }
+}
+
+TEST(TypeControllerTest, ACategoryOpensAtItsLevelRowsTrophies) {
+    struct Case {
+        int32_t trophies;
+        bool locked;
+    };
+    for (const Case c : {Case{9, true}, Case{10, false}}) {
+        SCOPED_TRACE(c.trophies);
+        ScreenWorld w;
+        w.TutorialDone(true);
+        w.Trophies(c.trophies);
+        // Hair and lips open at a row of their own that needs 10 trophies.
+        w.Open(2381, [&] {
+            w.remote->groupTypeLevelData[99] = GroupTypeLevel{99, "ten", 10};
+            w.loader->taskData.types.at(TypeIndex::Hair).lv_unlock_id = 99;
+            w.loader->taskData.types.at(TypeIndex::Lips).lv_unlock_id = 99;
+        });
+        TypeController* hair = w.Clothing(TypeIndex::Hair);
+        TypeMakeupController* lips = w.Makeup(TypeIndex::Lips);
+        ASSERT_TRUE(hair && lips);
+        EXPECT_EQ(hair->status == TypeController::kLocked, c.locked);
+        EXPECT_EQ(lips->status == TypeMakeupController::kLocked, c.locked);
+        EXPECT_EQ(hair->lock->ActiveSelf(), c.locked);
+        EXPECT_EQ(lips->icon->color.a, c.locked ? 0.5f : 1.0f);
+        if (c.locked) {
+            EXPECT_EQ(hair->lock->FindDeep("txtLock")->Get<UIText>()->text, "Earn 10 trophies to get this category.");
+            EXPECT_EQ(hair->lock->FindDeep("txtLabel")->Get<UIText>()->text, "Hairs");
+            EXPECT_EQ(lips->lock->FindDeep("txtLabel")->Get<UIText>()->text, "Lips");
+        }
+
+        // A tap on the locked button changes nothing; an open one becomes the category.
+        const int before = ItemController::instance->typeIndex;
+        const size_t sounds = w.Played("tap_category");
+        ScreenWorld::Tap(&hair->GetNode());
+        w.Run(0.1);
+        EXPECT_EQ(hair->status, c.locked ? TypeController::kLocked : TypeController::kSelected);
+        EXPECT_EQ(ItemController::instance->typeIndex, c.locked ? before : TypeIndex::Hair);
+        EXPECT_EQ(w.Played("tap_category"), sounds + (c.locked ? 0 : 1));
+    }
+}
+
+TEST(TypeControllerTest, TappingTheSelectedButtonAgainDoesNothing) {
+    ScreenWorld w;
+    w.TutorialDone(true);
+    w.Open(2381);
+    w.Run(6);  // the intro selects the first category (the dress)
+    TypeController* dress = w.Clothing(TypeIndex::DressSet);
+    TypeController* top = w.Clothing(TypeIndex::Top);
+    ASSERT_TRUE(dress && top);
+    ASSERT_EQ(dress->status, TypeController::kSelected);
+
+    ScreenWorld::Tap(&top->GetNode());
+    w.Run(1);
+    EXPECT_EQ(top->status, TypeController::kSelected);
+    EXPECT_EQ(dress->status, TypeController::kNotSelected);  // the tab's other selection let go
+    EXPECT_EQ(w.Played("tap_category"), 1u);
+
+    // Again, with a buy offer open: a tap that went through would close it.
+    Item offer;
+    offer.id = 77;
+    offer.price = 10;
+    offer.price_unit = "1";
+    w.ui->ShowComfirmBuyPopup(0, offer);
+    w.Run(1);
+    const size_t closes = w.Played("close_popup");
+    ScreenWorld::Tap(&top->GetNode());
+    w.Run(1);
+    EXPECT_EQ(top->status, TypeController::kSelected);
+    EXPECT_EQ(w.Played("tap_category"), 1u);
+    EXPECT_EQ(w.Played("close_popup"), closes);
+    EXPECT_FALSE(w.ui->btnSubmit->ActiveSelf());
+}
+
+}  // namespace
+}  // namespace vestara

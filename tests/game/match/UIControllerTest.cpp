@@ -1,0 +1,184 @@
+// The dress-up screen's controller on the real screen: the preview switch, the buy-or-hire popup
+// (its layout by currency and hire offer, buying without enough cash, closing on category taps)
+// and the back key during the first-match tutorial.
+#include "game/match/UIController.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/Input.h"
+#include "engine/Node.h"
+#include "engine/Scenes.h"
+#include "engine/UIText.h"
+#include "game/match/GameController.h"
+#include "game/match/ScreenTestSupport.h"
+#include "game/match/TypeIndex.h"
+
+namespace vestara {
+namespace {
+
+using testing::ScreenWorld;
+
+constexpr double kIntro = 6;  // the match intro, after which the lists are shown
+
+Item Offer(int32_t price, const char* unit) {
+    Item item;
+    item.id = 4242;
+    item.price = price;
+    item.price_unit = unit;
+    return item;
+}
+
+TEST(UIControllerTest, PreviewTappedTwiceQuicklyIgnoresTheSecondTap) {
+    ScreenWorld w;
+    w.TutorialDone(true);
+    w.Open(2381);
+    w.Run(kIntro);
+    ASSERT_EQ(w.ui->previewState, 1);
+    ASSERT_TRUE(w.ui->listItemTab->ActiveSelf());
+
+    ScreenWorld::Tap(w.ui->btnPreview);
+    w.Run(0.1);
+    ScreenWorld::Tap(w.ui->btnPreview);  // while the backdrop still moves
+    w.Run(1);
+    EXPECT_EQ(w.ui->previewState, 2);
+    EXPECT_FALSE(w.ui->listItemTab->ActiveSelf());
+    EXPECT_FLOAT_EQ(w.ui->objBackground->Rect().anchoredPosition.x, UIController::kBackgroundPreviewX);
+
+    // Once the move is over, a tap brings the lists back.
+    ScreenWorld::Tap(w.ui->btnPreview);
+    w.Run(1);
+    EXPECT_EQ(w.ui->previewState, 1);
+    EXPECT_TRUE(w.ui->listItemTab->ActiveSelf());
+    EXPECT_FLOAT_EQ(w.ui->objBackground->Rect().anchoredPosition.x, UIController::kBackgroundListX);
+}
+
+TEST(UIControllerTest, BuyPopupShowsTheOfferOfTheItemsCurrency) {
+    struct Case {
+        const char* name;
+        const char* unit;
+        int32_t rentFlag;
+        bool soft, hire, hireDisabled;
+        float buyX;
+        const char* description;
+    };
+    // No ad network in this world: a rewarded ad is never ready.
+    const Case cases[] = {
+        {"cash, no hiring", "1", 0, true, false, false, 0, "This item costs 300 cash"},
+        {"cash, hiring without an ad", "1", 1, true, false, true, 90, "This item costs 300 cash"},
+        {"gems", "2", 1, false, false, false, 0, "This item costs 300 gems."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenWorld w;
+        w.TutorialDone(true);
+        w.Open(2381, [&] { w.remote->enable_rent_item_by_reward = c.rentFlag; });
+        w.Run(kIntro);
+        w.ui->ShowComfirmBuyPopup(2, Offer(300, c.unit));
+        w.Run(1);
+        UIController& ui = *w.ui;
+        EXPECT_EQ(ui.descriptionText->text, c.description);
+        EXPECT_EQ(ui.objItemSoft->ActiveSelf(), c.soft);
+        EXPECT_EQ(ui.objItemHard->ActiveSelf(), !c.soft);
+        EXPECT_FLOAT_EQ(ui.popupComfirm->Rect().anchoredPosition.y, UIController::kBuyPopupShownY);
+        EXPECT_FALSE(ui.btnSubmit->ActiveSelf());
+        EXPECT_FALSE(ui.btnPreview->ActiveSelf());
+        EXPECT_EQ(w.profile->currentItemID, "4242");
+        EXPECT_EQ(ItemController::instance->currentID, 2);
+        if (c.soft) {
+            EXPECT_EQ(ui.txtPrice->text, "300");
+            EXPECT_EQ(ui.buttonHire->ActiveSelf(), c.hire);
+            EXPECT_EQ(ui.buttonHireDisable->ActiveSelf(), c.hireDisabled);
+            EXPECT_FLOAT_EQ(ui.buttonBuy->Rect().anchoredPosition.x, c.buyX);
+            EXPECT_FLOAT_EQ(ui.buttonBuy->Rect().anchoredPosition.y, -41);
+            if (c.rentFlag) {
+                EXPECT_EQ(ui.txtHireTime->text, "Use For 12 Hours");
+            }
+        } else {
+            EXPECT_EQ(ui.txtPriceHard->text, "300");
+        }
+    }
+}
+
+TEST(UIControllerTest, BuyingWithTooLittleCashAsksForFreeCashAndLeavesTheItemUnpaid) {
+    struct Case {
+        int32_t balanceOverPrice;
+        bool asksFreeCash;
+    };
+    for (const Case c : {Case{-1, true}, Case{0, false}}) {
+        SCOPED_TRACE(c.balanceOverPrice);
+        ScreenWorld w;
+        w.TutorialDone(true);
+        w.Open(2381);
+        w.Run(kIntro);
+        std::vector<int> sources;
+        ScopedConnection listen = w.ui->freeCashRequested.Connect([&](int source) { sources.push_back(source); });
+        const Item offer = Offer(300, "1");
+        w.profile->softCurrencyChanged(offer.price + c.balanceOverPrice);
+        w.ui->ShowComfirmBuyPopup(1, offer);
+        w.Run(1);
+
+        ScreenWorld::Tap(w.ui->buttonBuy);
+        w.Run(1);
+        if (c.asksFreeCash) {
+            EXPECT_EQ(sources, std::vector<int>{0});
+            EXPECT_EQ(w.profile->softCurrency, offer.price - 1);
+            EXPECT_FALSE(GameController::instance->CheckSaveItem(offer.id));
+            EXPECT_FALSE(w.ui->btnSubmit->ActiveSelf());  // the offer stays open
+        } else {
+            EXPECT_TRUE(sources.empty());
+            EXPECT_TRUE(w.ui->btnSubmit->ActiveSelf());  // bought: the offer closed
+        }
+    }
+}
+
+TEST(UIControllerTest, OnceTheBuyPopupWasShownEveryCategoryTapClosesIt) {
+    ScreenWorld w;
+    w.TutorialDone(true);
+    w.Open(2381);
+    w.Run(kIntro);
+    // Before any offer, a category tap plays no close sound.
+    ScreenWorld::Tap(&w.Clothing(TypeIndex::Top)->GetNode());
+    w.Run(1);
+    EXPECT_EQ(w.Played("close_popup"), 0u);
+
+    w.ui->ShowComfirmBuyPopup(0, Offer(50, "1"));
+    w.Run(1);
+    size_t closes = 0;
+    for (int index : {TypeIndex::Bottom, TypeIndex::Shoes, TypeIndex::Hair}) {
+        SCOPED_TRACE(index);
+        w.ui->btnSubmit->SetActive(false);
+        w.ui->btnPreview->SetActive(false);
+        ScreenWorld::Tap(&w.Clothing(index)->GetNode());
+        w.Run(1);
+        EXPECT_EQ(w.Played("close_popup"), ++closes);
+        EXPECT_TRUE(w.ui->btnSubmit->ActiveSelf());
+        EXPECT_TRUE(w.ui->btnPreview->ActiveSelf());
+        EXPECT_FLOAT_EQ(w.ui->popupComfirm->Rect().anchoredPosition.y, UIController::kBuyPopupHiddenY);
+    }
+}
+
+TEST(UIControllerTest, BackKeyDuringTheTutorialDoesNothing) {
+    struct Case {
+        bool tutorialDone;
+        bool asksToLeave;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.tutorialDone);
+        ScreenWorld w;
+        w.TutorialDone(c.tutorialDone);
+        w.Open(2381);
+        w.Run(kIntro + 3);
+        ASSERT_EQ(w.ui->state_gameplay, STATE_GAMEPLAY::DressUp);
+        w.runtime.GetInput().QueueBack();
+        w.Run(1);
+        EXPECT_EQ(w.ui->quitConfirmPanel->ActiveSelf(), c.asksToLeave);
+        EXPECT_EQ(w.ui->state_gameplay, STATE_GAMEPLAY::DressUp);
+        EXPECT_EQ(w.runtime.GetScenes().ActiveName(), "GamePlay");
+    }
+}
+
+}  // namespace
+}  // namespace vestara
