@@ -7,7 +7,10 @@
 
 #include "OutfitTestSupport.h"
 #include "engine/Audio.h"
+#include "engine/Button.h"
+#include "engine/ParticleEffect.h"
 #include "game/match/GameController.h"
+#include "game/match/UIController.h"
 
 namespace vestara::testing {
 namespace {
@@ -281,6 +284,51 @@ TEST_F(ItemControllerWear, TakingOffTheHatUnmasksTheHair) {
     EXPECT_FALSE(o.player->hatMask->sprite);
     EXPECT_EQ(o.Slot(TypeIndex::Hair)->maskInteraction, MaskInteraction::None);
     EXPECT_EQ(o.items->idItemSelected.at(ItemController::kHeadWearType), 0);
+}
+
+TEST_F(ItemControllerWear, OnlyCategoryChangesAfterTheOpeningOneSound) {
+    auto& audio = dynamic_cast<RecordingAudio&>(o.w.runtime.GetAudio());
+    auto sounds = [&] {
+        return std::count_if(audio.played.begin(), audio.played.end(), [](const auto& p) { return p.clip == "tap_category"; });
+    };
+    o.items->ChangeType(TypeIndex::Shoes);
+    EXPECT_EQ(sounds(), 0) << "the opening category";
+    o.items->ChangeType(TypeIndex::Hair);
+    EXPECT_EQ(sounds(), 1);
+    o.items->isFirstMakeup = true;  // the make-up tab opens
+    o.items->ChangeType(TypeIndex::Lips);
+    EXPECT_EQ(sounds(), 1);
+    EXPECT_EQ(o.items->typeID, TypeAt(TypeIndex::Lips));
+    EXPECT_EQ(o.items->spriteRenderer, o.Slot(TypeIndex::Lips));
+    o.items->ChangeType(TypeIndex::Hat);
+    EXPECT_EQ(o.items->spriteRenderer, o.Slot(TypeIndex::Accessory)) << "accessories draw in the accessory slot";
+    o.items->ChangeType(99);  // not a category: logged, nothing changes
+    EXPECT_EQ(o.items->typeIndex, TypeIndex::Hat);
+}
+
+TEST_F(ItemControllerWear, MakeUpViewWearsOnTheCurrentSlotWithoutTheSparkle) {
+    Node* node = o.w.runtime.CreateNode("UIController");
+    node->SetActive(false);
+    auto* ui = node->Add<UIController>();
+    ui->btnSubmit = node->CreateChild("btnSubmit");
+    auto* submit = ui->btnSubmit->Add<Button>();
+    ui->state_gameplay = STATE_GAMEPLAY::Makeup;
+    o.player->sparkle->Stop(true);
+
+    ASSERT_TRUE(o.Wear(TypeIndex::Lips, 12001));
+    SpriteRenderer* lips = o.Slot(TypeIndex::Lips);
+    EXPECT_EQ(o.items->idItemSelected.at(TypeAt(TypeIndex::Lips)), 12001);
+    EXPECT_NE(NameOf(lips->sprite), "default_1");
+    // Make-up positions are given at four times the design size.
+    EXPECT_NEAR(lips->GetNode().localPosition.x, -2.8125f, 1e-4);
+    EXPECT_NEAR(lips->GetNode().localPosition.y, 5.0025f, 1e-4);
+    EXPECT_FALSE(o.player->sparkle->IsPlaying());
+    EXPECT_EQ(o.PlayerScore(TypeIndex::Lips), 20);
+
+    submit->interactable = false;  // a tried-on item had disabled it
+    o.items->RemoveItem(true, 0, true);
+    EXPECT_TRUE(submit->interactable);
+    EXPECT_EQ(NameOf(lips->sprite), "default_1");
 }
 
 TEST(ItemControllerLeave, LeavingACategoryTakesOffAnItemThatIsOnlyTriedOn) {
