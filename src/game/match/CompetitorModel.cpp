@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/Canvas.h"
 #include "engine/Node.h"
 #include "engine/Runtime.h"
@@ -24,6 +26,9 @@
 #include "game/rig/SubTypeItem.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/PrefKeys.h"
+#include "io/Assets.h"
+#include "io/Json.h"
+#include "io/JsonRecord.h"
 #include "io/Prefs.h"
 
 namespace vestara {
@@ -93,6 +98,26 @@ void CompetitorModel::Bind(ModelRig& competitorRig) {
 void CompetitorModel::Start() {
     // Nothing is chosen for any category yet.
     for (const Types& t : CategoryList()) items[t.id] = -1;
+    // The profile's fixed level-task record is configured with the game: the shipped profile
+    // record gives it when nothing has set it.
+    GameManager* profile = GameManager::instance;
+    if (profile && profile->levelTask == LevelTask{}) {
+        LevelTask shipped;
+        if (ShippedLevelTask(shipped)) profile->levelTask = shipped;
+    }
+}
+
+bool CompetitorModel::ShippedLevelTask(LevelTask& out) const {
+    const Assets* assets = GetRuntime().assets;
+    auto text = assets ? assets->ReadText("profile") : std::nullopt;
+    nlohmann::json doc;
+    if (!text || !ParseJson(*text, doc, "profile") || !doc.is_object()) return false;
+    auto it = doc.find("levelTask");
+    if (it == doc.end() || !ReadRecord(*it, out)) {
+        Log::Warn(kTag, "the profile record has no levelTask object; the profile's record stays empty");
+        return false;
+    }
+    return true;
 }
 
 int32_t CompetitorModel::Choice(int32_t typeID) const {

@@ -67,6 +67,7 @@ private:
     // The match's level-task record (by mode) and the profile's fixed one.
     LevelTask MatchLevelTask() const;
     static LevelTask ProfileLevelTask();
+    bool ShippedLevelTask(LevelTask& out) const;
     void Hide(int index);
 };
 

@@ -277,6 +277,29 @@ TEST(CompetitorPictures, MaskingRulesOfTheDrawnItems) {
     }
 }
 
+TEST(CompetitorScene, TheProfilesLevelTaskComesWithTheShippedProfileRecord) {
+    struct Case {
+        const char* what;
+        const char* profileText;  // null: none shipped
+        float setBefore;          // the profile's randomFactor before the scene (0 = never set)
+        float expected;
+    } cases[] = {
+        {"unset: the shipped record", R"({"levelTask":{"id":0,"winProbility":20,"winWeight":10,"randomFactor":0.25}})", 0, 0.25f},
+        {"already set: kept", R"({"levelTask":{"randomFactor":0.25}})", 0.75f, 0.75f},
+        {"no record shipped: left empty", nullptr, 0, 0},
+        {"a record without levelTask", R"({"dressSetDefault":"x"})", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OutfitWorld o;
+        o.Catalogue({{TypeIndex::DressSet, Scored(0, 1)}});
+        if (c.profileText) o.w.Ship("profile", c.profileText);
+        o.beforeScene = [&] { o.profile->levelTask.randomFactor = c.setBefore; };
+        o.Open();
+        EXPECT_FLOAT_EQ(o.profile->levelTask.randomFactor, c.expected);
+    }
+}
+
 TEST(CompetitorScene, BackdropAndScorePanelMoveToTheLosersLayer) {
     OutfitWorld o;
     o.Catalogue({{TypeIndex::DressSet, Scored(0, 1)}});
