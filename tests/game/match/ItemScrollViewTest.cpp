@@ -22,6 +22,7 @@
 #include "game/match/ItemMakeUpScrollView.h"
 #include "game/match/MatchTestSupport.h"
 #include "game/match/MyListItemViewsHolder.h"
+#include "game/match/ScreenTestSupport.h"
 #include "game/shell/PlayerPrefsX.h"
 #include "services/FakeAnalytics.h"
 #include "services/LocalAdNetwork.h"
@@ -592,6 +593,52 @@ TEST(MakeUpBuyPopup, ItsCloseControlTakesTheTriedOnItemOff) {
     EXPECT_FALSE(Shown(w.makeup->popupBuy));
     EXPECT_FALSE(w.makeup->HasRememberedCell(Id(TypeIndex::Lips)));
     EXPECT_TRUE(Shown(w.CellOf(*w.makeup, 131).priceBlock));
+}
+
+// ---- On the real dress-up screen ---------------------------------------------------------------
+
+// The shipped match screen: trying on an unpaid item from its cell opens the screen's buy popup
+// and blocks submitting; taking it off from the same cell gives both back.
+TEST(ItemListOnTheScreen, TryingOnOpensTheBuyPopupAndBlocksSubmitUntilTakenOff) {
+    ScreenWorld w;
+    w.TutorialDone(true);
+    w.Trophies(50);
+    w.Open(2381);
+    w.Run(GameController::kIntroDelay + 2);
+    ItemScrollView* clothes = ItemScrollView::instance;
+    ItemController* items = ItemController::instance;
+    ASSERT_TRUE(clothes && items && clothes->list);
+    int index = -1;
+    for (int i = 0; i < static_cast<int>(clothes->Data.size()) && index < 0; ++i)
+        if (!clothes->Data[i].isLast && ItemController::IsUnpaid(clothes->Data[i].item)) index = i;
+    ASSERT_GE(index, 0) << "the first category offers an item to buy";
+    const int32_t id = clothes->Data[index].item.id;
+    const int32_t key = clothes->KeyOf(clothes->Data[index].item);
+    clothes->list->ScrollToIndex(index, 0);
+    Node* cellNode = clothes->CellNode(index);
+    ASSERT_NE(cellNode, nullptr);
+    auto* cell = cellNode->Get<MyListItemViewsHolder>();
+    Button* submit = w.ui->btnSubmit->Get<Button>();
+    ASSERT_TRUE(cell && submit);
+
+    cell->tapTarget->Click();
+    w.Run(0.6);
+    EXPECT_EQ(items->idItemSelected[key], id);
+    EXPECT_TRUE(Shown(cell->buyBlock));
+    EXPECT_FALSE(Shown(cell->priceBlock));
+    EXPECT_TRUE(w.ui->isShowComfirmBuyPopup);
+    EXPECT_FLOAT_EQ(w.ui->popupComfirm->Rect().anchoredPosition.y, UIController::kBuyPopupShownY);
+    EXPECT_FALSE(submit->interactable);
+    EXPECT_EQ(items->currentID, index);
+
+    cell->tapTarget->Click();
+    w.Run(0.6);
+    EXPECT_EQ(items->idItemSelected[key], 0);
+    EXPECT_FALSE(Shown(cell->buyBlock));
+    EXPECT_TRUE(Shown(cell->priceBlock));
+    EXPECT_TRUE(submit->interactable);
+    EXPECT_TRUE(w.ui->btnSubmit->ActiveSelf());
+    EXPECT_FLOAT_EQ(w.ui->popupComfirm->Rect().anchoredPosition.y, UIController::kBuyPopupHiddenY);
 }
 
 }  // namespace
