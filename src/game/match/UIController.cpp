@@ -14,6 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "game/ads/IronsourceController.h"
+#include "game/ads/LoadingAdPanel.h"
 #include "game/analytics/LogTrackingEvent.h"
 #include "game/attribution/AdjustManager.h"
 #include "game/config/FirebaseController.h"
@@ -575,7 +576,19 @@ void UIController::SubmitScene() {
 }
 
 void UIController::CloseLoadingAds() {
-    if (loadingAdPanel) loadingAdPanel->SetActive(false);
+    // The ad controller builds the panel into the screen's scene when an ad opens.
+    if (!loadingAdPanel) {
+        Node* sceneRoot = &GetNode();
+        while (sceneRoot->Parent()) sceneRoot = sceneRoot->Parent();
+        std::vector<LoadingAdPanel*> panels;
+        sceneRoot->GetInChildren(panels);
+        if (!panels.empty()) loadingAdPanel = &panels.front()->GetNode();
+    }
+    if (!loadingAdPanel) return;
+    if (auto* panel = loadingAdPanel->Get<LoadingAdPanel>())
+        panel->ClosePanel();
+    else
+        loadingAdPanel->SetActive(false);
 }
 
 void UIController::SetSubmitEnabled(bool enabled) {

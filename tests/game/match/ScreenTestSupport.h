@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "engine/Audio.h"
 #include "engine/Button.h"
@@ -18,6 +20,7 @@
 #include "engine/Runtime.h"
 #include "engine/Scenes.h"
 #include "engine/SpriteLibrary.h"
+#include "game/analytics/LogTrackingEvent.h"
 #include "game/config/FirebaseController.h"
 #include "game/content/LoadDataController.h"
 #include "game/match/GamePlayScene.h"
@@ -33,6 +36,7 @@
 #include "io/Http.h"
 #include "io/Prefs.h"
 #include "io/Settings.h"
+#include "services/FakeAnalytics.h"
 #include "services/ServiceTestSupport.h"
 #include "support/TempDir.h"
 
@@ -64,6 +68,9 @@ public:
             Node* loaderNode = root.CreateChild("LoadDataController");
             runtime.KeepAlive(loaderNode);
             loader = loaderNode->Add<LoadDataController>();
+            Node* analyticsNode = root.CreateChild("LogTrackingEvent");
+            runtime.KeepAlive(analyticsNode);
+            analyticsNode->Add<LogTrackingEvent>(&analytics);
             Node* profileNode = root.CreateChild("GameManager");
             runtime.KeepAlive(profileNode);
             profile = profileNode->Add<GameManager>();
@@ -104,6 +111,23 @@ public:
         for (double t = 0; t < seconds; t += kFrame) runtime.Tick(kFrame);
     }
 
+    // The analytics events of that name, in order.
+    std::vector<FakeAnalytics::Event> Events(const std::string& name) const {
+        std::vector<FakeAnalytics::Event> out;
+        for (const auto& e : analytics.events)
+            if (e.name == name) out.push_back(e);
+        return out;
+    }
+    static std::string Param(const FakeAnalytics::Event& e, const std::string& name) {
+        for (const auto& p : e.params)
+            if (p.name == name) {
+                if (auto* s = std::get_if<std::string>(&p.value)) return *s;
+                if (auto* i = std::get_if<int64_t>(&p.value)) return std::to_string(*i);
+                return "(number)";
+            }
+        return "(absent)";
+    }
+
     RecordingAudio& Audio() { return dynamic_cast<RecordingAudio&>(runtime.GetAudio()); }
     size_t Played(const std::string& clip) {
         auto& p = Audio().played;
@@ -131,6 +155,7 @@ public:
     Files files;
     Settings settings;
     Http http;
+    FakeAnalytics analytics;
     std::unique_ptr<Prefs> prefs;
     Runtime runtime;
     SpriteLibrary sprites;

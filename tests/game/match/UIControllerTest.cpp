@@ -127,9 +127,15 @@ TEST(UIControllerTest, BuyingWithTooLittleCashAsksForFreeCashAndLeavesTheItemUnp
             EXPECT_EQ(w.profile->softCurrency, offer.price - 1);
             EXPECT_FALSE(GameController::instance->CheckSaveItem(offer.id));
             EXPECT_FALSE(w.ui->btnSubmit->ActiveSelf());  // the offer stays open
+            EXPECT_TRUE(w.Events("normal_buy_item_cash").empty());
         } else {
             EXPECT_TRUE(sources.empty());
             EXPECT_TRUE(w.ui->btnSubmit->ActiveSelf());  // bought: the offer closed
+            auto bought = w.Events("normal_buy_item_cash");
+            ASSERT_EQ(bought.size(), 1u);
+            EXPECT_EQ(ScreenWorld::Param(bought[0], "item"), "4242");
+            EXPECT_EQ(ScreenWorld::Param(bought[0], "topic_value"), w.loader->topic.name);
+            EXPECT_FALSE(w.loader->topic.name.empty());
         }
     }
 }
