@@ -134,6 +134,7 @@ void WearCatalogue(OutfitWorld& o) {
                  {TypeIndex::Shoes, {{.id = 4001, .top = kOwnTop}, {.id = 4002, .top = Item::kShoeMaskMarker}}},
                  {TypeIndex::Hair, {{.id = 10001, .top = kOwnTop}}},
                  {TypeIndex::Hat, {{.id = 32001}, {.id = 32002, .top = Item::kHeadNoMaskMarker}}},
+                 {TypeIndex::Wings, {{.id = 31001, .top = kOwnTop}}},
                  {TypeIndex::Bag, {{.id = 5001, .top = kOwnTop}}},
                  {TypeIndex::Blush, {{.id = 8001}}},
                  {TypeIndex::Lips, {{.id = 12001}}},
@@ -284,6 +285,22 @@ TEST_F(ItemControllerWear, TakingOffTheHatUnmasksTheHair) {
     EXPECT_FALSE(o.player->hatMask->sprite);
     EXPECT_EQ(o.Slot(TypeIndex::Hair)->maskInteraction, MaskInteraction::None);
     EXPECT_EQ(o.items->idItemSelected.at(ItemController::kHeadWearType), 0);
+
+    // Taking all accessories off empties every sub-slot and its back layer.
+    ASSERT_TRUE(o.Wear(TypeIndex::Accessory, 32001));
+    ASSERT_TRUE(o.Wear(TypeIndex::Accessory, 31001));
+    SubTypeItem* wings = o.items->SubSlot(TypeAt(TypeIndex::Wings));
+    ASSERT_TRUE(wings && wings->spriteRenderer->sprite && ModelRig::BackLayer(wings->spriteRenderer)->sprite);
+    EXPECT_EQ(o.items->GetAccessoryChildType(31001), TypeAt(TypeIndex::Wings));
+    EXPECT_EQ(o.items->GetAccessoryChildType(5001), -1);
+    o.items->RemoveItem(true, 0, true);
+    for (SubTypeItem* sub : {hat, wings}) {
+        EXPECT_FALSE(sub->spriteRenderer->sprite);
+        EXPECT_FALSE(ModelRig::BackLayer(sub->spriteRenderer)->sprite);
+        EXPECT_EQ(o.items->idItemSelected.at(sub->data.id), 0);
+        EXPECT_EQ(o.score->playerItemScore[sub->data.id], 0);
+    }
+    EXPECT_FALSE(o.player->hatMask->GetNode().ActiveSelf());
 }
 
 TEST_F(ItemControllerWear, OnlyCategoryChangesAfterTheOpeningOneSound) {
