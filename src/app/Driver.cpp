@@ -24,6 +24,16 @@
 #include "game/ads/IronsourceController.h"
 #include "game/config/FirebaseController.h"
 #include "game/content/LoadDataController.h"
+#include "game/match/CompetitorModel.h"
+#include "game/match/GameController.h"
+#include "game/match/ItemController.h"
+#include "game/match/ItemMakeUpScrollView.h"
+#include "game/match/ItemScrollView.h"
+#include "game/match/ScoreController.h"
+#include "game/match/TypeController.h"
+#include "game/match/TypeIndex.h"
+#include "game/match/TypeMakeupController.h"
+#include "game/match/UIController.h"
 #include "game/rig/ModelController.h"
 #include "io/Http.h"
 #include "io/Prefs.h"
@@ -174,6 +184,11 @@ json Driver::Dispatch(std::string_view command, std::string_view rest) {
     if (command == "screenshot") return Screenshot(rest);
     if (command == "match") return Match(rest);
     if (command == "ads") return Ads(rest);
+    if (command == "wear") return Wear(rest);
+    if (command == "score") {
+        if (!Trim(rest).empty()) return Fail("score takes nothing more");
+        return Score();
+    }
     if (command == "quit") {
         quit_ = true;
         return Ok();
@@ -184,7 +199,7 @@ json Driver::Dispatch(std::string_view command, std::string_view rest) {
                                   "find PATTERN", "scene", "scene load NAME|INDEX", "pref get KEY",
                                   "pref set KEY int|float|string VALUE", "pref del KEY", "clock", "clock set UNIX",
                                   "clock offset SECONDS", "net on|off", "events", "screenshot FILE", "match TASK_ID",
-                                  "match event EVENT_ID", "ads", "ads on|off", "ads show STATE PLACEMENT", "quit"}}};
+                                  "match event EVENT_ID", "ads", "ads on|off", "ads show STATE PLACEMENT", "wear ITEM_ID", "score", "quit"}}};
     }
     return Fail("unknown command '" + std::string(command) + "' (try 'help')");
 }
@@ -657,6 +672,129 @@ json Driver::Ads(std::string_view rest) {
                 {"paused", runtime_.GetClock().Paused()},
                 {"time", Seconds(GameTime())}};
     return answer;
+}
+
+// --- dressing -----------------------------------------------------------------------------------
+
+// Puts an item on the player's model as the screen would: its category is made current as a tap
+// on the category's button does (the face view is zoomed to first for a make-up category, and
+// left for a clothes one), then the item's cell in that category's list is tapped. An item that
+// is already worn stays on (a second tap would take it off).
+json Driver::Wear(std::string_view rest) {
+    static constexpr double kZoomSeconds = 2;  // a zoom takes 0.5 s
+    std::string_view arg = Trim(rest);
+    auto id = text::ParseInt(arg);
+    if (!id || *id <= 0) return Fail("wear needs ITEM_ID (a whole number above 0)");
+    const LoadDataController* loader = LoadDataController::instance;
+    ItemController* items = ItemController::instance;
+    UIController* ui = UIController::instance;
+    GameController* game = GameController::instance;
+    if (runtime_.GetScenes().ActiveName() != "GamePlay" || !loader || !items || !ui || !game)
+        return Fail("wear needs a match (see match TASK_ID)");
+    if (ui->state_gameplay == STATE_GAMEPLAY::Submit) return Fail("the look is submitted; nothing more can be worn");
+
+    // The category whose list holds the item; accessories are listed in the accessory category.
+    const std::vector<Types>& types = loader->taskData.types;
+    int index = -1;
+    for (int i = 0; i < static_cast<int>(types.size()) && index < 0; ++i) {
+        if (TypeIndex::IsAccessorySub(i)) continue;
+        auto list = items->itemData.find(types[i].id);
+        if (list == items->itemData.end()) continue;
+        for (const Item& item : list->second)
+            if (item.id == *id) index = i;
+    }
+    if (index < 0) return Fail("item " + std::to_string(*id) + " is in no list of this match");
+    const Types& type = types[index];
+    const bool makeupList = type.IsMakeUp() && index != TypeIndex::Hair && index != TypeIndex::Skin;
+
+    TypeController* clothesButton = nullptr;
+    TypeMakeupController* makeupButton = nullptr;
+    for (TypeController* b : ui->typeButton)
+        if (b && b->typeIndex == index) clothesButton = b;
+    for (TypeMakeupController* b : ui->typeMakeupButton)
+        if (b && b->typeIndex == index) makeupButton = b;
+    if (!clothesButton && !makeupButton)
+        return Fail("item " + std::to_string(*id) + " is in category " + std::to_string(index) +
+                    ", which has no button in this task");
+    int status = clothesButton ? clothesButton->status : makeupButton->status;
+    if (status == TypeController::kLocked)
+        return Fail("category " + std::to_string(index) + " of item " + std::to_string(*id) + " is locked");
+
+    // The view the category's button lives in.
+    auto settle = [this](STATE_GAMEPLAY wanted) {
+        UIController* screen = UIController::instance;
+        int64_t frames = FramesFor(kZoomSeconds);
+        for (int64_t i = 0; i < frames && screen && screen->state_gameplay != wanted; ++i) RunFrames(1);
+        return screen && screen->state_gameplay == wanted;
+    };
+    if (ui->state_gameplay == STATE_GAMEPLAY::None) {
+        int64_t frames = FramesFor(kZoomSeconds);
+        for (int64_t i = 0; i < frames && ui->state_gameplay == STATE_GAMEPLAY::None; ++i) RunFrames(1);
+    }
+    const STATE_GAMEPLAY view = makeupButton ? STATE_GAMEPLAY::Makeup : STATE_GAMEPLAY::DressUp;
+    if (ui->state_gameplay != view) {
+        if (view == STATE_GAMEPLAY::Makeup)
+            game->ZoomToFace(false);
+        else
+            game->ZoomOutFace(false);
+        if (!settle(view)) return Fail("the screen did not reach the view of category " + std::to_string(index));
+    }
+    if (items->typeIndex != index) {
+        if (clothesButton)
+            clothesButton->OnClick(false);
+        else
+            makeupButton->OnClick(false);
+        RunFrames(1);
+    }
+    if (items->typeIndex != index) return Fail("category " + std::to_string(index) + " did not become current");
+
+    ItemListView* list = makeupList ? static_cast<ItemListView*>(items->OSAMakeUp ? items->OSAMakeUp : ItemMakeUpScrollView::instance)
+                                    : static_cast<ItemListView*>(items->OSAItem ? items->OSAItem : ItemScrollView::instance);
+    if (!list) return Fail("the match has no item list for category " + std::to_string(index));
+    int cell = -1;
+    for (int i = 0; i < static_cast<int>(list->Data.size()) && cell < 0; ++i)
+        if (!list->Data[i].isLast && list->Data[i].item.id == *id) cell = i;
+    if (cell < 0) return Fail("item " + std::to_string(*id) + " is not shown in the list of category " + std::to_string(index));
+
+    int32_t key = index == TypeIndex::Accessory ? items->GetAccessoryChildType(*id) : type.id;
+    auto worn = [items, key, id] {
+        auto it = items->idItemSelected.find(key);
+        return it != items->idItemSelected.end() && it->second == *id;
+    };
+    if (!worn()) list->TapItem(cell);
+    RunFrames(1);
+    const Item* item = items->FindItem(*id);
+    return json{{"ok", true},
+                {"item", *id},
+                {"type", type.id},
+                {"category", index},
+                {"worn", worn()},
+                {"price", item ? item->price : 0},
+                {"time", Seconds(GameTime())}};
+}
+
+// Both looks and their totals: the outfits by type id, and the totals graded at submission.
+json Driver::Score() {
+    const ItemController* items = ItemController::instance;
+    const UIController* ui = UIController::instance;
+    if (runtime_.GetScenes().ActiveName() != "GamePlay" || !items || !ui) return Fail("score needs a match (see match TASK_ID)");
+    json player = json::object(), competitor = json::object();
+    for (const auto& [type, id] : items->idItemSelected)
+        if (id != 0) player[std::to_string(type)] = id;
+    if (const CompetitorModel* rival = CompetitorModel::instance) {
+        for (const auto& [type, position] : rival->items) {
+            auto list = items->itemData.find(type);
+            if (position < 0 || list == items->itemData.end() || static_cast<size_t>(position) >= list->second.size()) continue;
+            competitor[std::to_string(type)] = list->second[position].id;
+        }
+    }
+    const ScoreController* scores = ScoreController::instance;
+    return json{{"ok", true},
+                {"submitted", ui->state_gameplay == STATE_GAMEPLAY::Submit},
+                {"player", Number(scores ? scores->playerScore : 0)},
+                {"competitor", Number(scores ? scores->competitorScore : 0)},
+                {"player_items", player},
+                {"competitor_items", competitor}};
 }
 
 }  // namespace vestara

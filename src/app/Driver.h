@@ -64,6 +64,8 @@ private:
     nlohmann::json Screenshot(std::string_view rest);
     nlohmann::json Match(std::string_view rest);
     nlohmann::json Ads(std::string_view rest);
+    nlohmann::json Wear(std::string_view rest);
+    nlohmann::json Score();
 
     // Runs whole frames; stops early when the game quits. Returns the frames run.
     int64_t RunFrames(int64_t frames);
