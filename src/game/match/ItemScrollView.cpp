@@ -414,8 +414,9 @@ bool ItemListView::TapItem(int index) {
         return true;
     }
     if (IsOwnedOrFree(item) || IsHired(item)) {
+        // With the tick the clothes list has closed the screen's buy popup already.
         SelectItem(index, key, cell, true);
-        CloseBuyOffer();
+        if (IsMakeUpList()) CloseBuyOffer();
         if (auto* ui = UIController::instance) ui->SetSubmitEnabled(true);
         return true;
     }

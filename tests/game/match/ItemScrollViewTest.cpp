@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/Animator.h"
 #include "engine/Button.h"
 #include "engine/Prefabs.h"
 #include "engine/RecyclingList.h"
@@ -336,6 +337,17 @@ TEST(ItemListTap, FreeItemsAreWornWithATickAndTheLockShowsTheHint) {
     EXPECT_FALSE(Shown(hint));
 }
 
+TEST(ItemListTap, TheWornSkinStaysOnWhenTapped) {
+    ListWorld w;
+    w.Category(TypeIndex::Skin, {Priced(5, 0), Priced(161, 0)});
+    w.Rebuild(*w.clothes);
+    w.clothes->TapItem(w.IndexOf(*w.clothes, 161));
+    ASSERT_EQ(w.Worn(TypeIndex::Skin), 161);
+    w.clothes->TapItem(w.IndexOf(*w.clothes, 161));
+    EXPECT_EQ(w.Worn(TypeIndex::Skin), 161) << "a skin is changed, never taken off";
+    EXPECT_TRUE(Shown(w.CellOf(*w.clothes, 161).tick));
+}
+
 TEST(ItemListTap, DuringTheTutorialTheWornItemStaysOn) {
     ListWorld w(false);
     w.Category(TypeIndex::DressSet, {Priced(71, 500), Priced(72, 400)});
@@ -568,6 +580,7 @@ TEST(MakeUpBuyPopup, BuysWithExactlyEnoughGemsAndRefusesWhenShort) {
             EXPECT_EQ(item->price, 0) << c.what;
             EXPECT_FALSE(w.makeup->IsPopupOpen()) << c.what;
             EXPECT_FALSE(Shown(w.makeup->popupBuy)) << c.what << ": hidden after its clip";
+            EXPECT_TRUE(w.CellOf(*w.makeup, 121).animator->IsPlaying("buy")) << c.what << ": the buy sparkle";
             const FakeAnalytics::Event* e = analytics.Last("normal_buy_item_gem");
             ASSERT_NE(e, nullptr) << c.what;
             EXPECT_EQ(e->params.size(), 2u) << c.what;
