@@ -655,12 +655,14 @@ void ItemController::RemoveItem(bool isRemoveALL, int32_t subTypeID, bool isPlay
     isLoadDone = true;  // the item's pictures, if still coming, must not put it back on
     ScoreController* score = ScoreController::instance;
     SpriteRenderer* slot = At(typeSprite, c);
-    // Empties a slot with its back layer (and the shoe's straps).
-    auto empty = [](SpriteRenderer* s) {
+    // Empties a slot with its back layer (and the shoe's straps; other slots' third child, such
+    // as the accessory slot's first sub-slot, is not theirs to empty).
+    auto empty = [this](SpriteRenderer* s) {
         if (!s) return;
         ReplaceSprite(*s, nullptr);
         if (SpriteRenderer* back = ModelRig::BackLayer(s)) ReplaceSprite(*back, nullptr);
-        if (SpriteRenderer* straps = ModelRig::TopLayer(s)) ReplaceSprite(*straps, nullptr);
+        if (s == At(typeSprite, TypeIndex::Shoes))
+            if (SpriteRenderer* straps = ModelRig::TopLayer(s)) ReplaceSprite(*straps, nullptr);
     };
     auto removeSubItems = [&] {
         if (isRemoveALL) {

@@ -293,6 +293,12 @@ TEST_F(ItemControllerWear, TakingOffTheHatUnmasksTheHair) {
     ASSERT_TRUE(wings && wings->spriteRenderer->sprite && ModelRig::BackLayer(wings->spriteRenderer)->sprite);
     EXPECT_EQ(o.items->GetAccessoryChildType(31001), TypeAt(TypeIndex::Wings));
     EXPECT_EQ(o.items->GetAccessoryChildType(5001), -1);
+    // One accessory off leaves the others on.
+    o.items->RemoveItem(false, TypeAt(TypeIndex::Wings), true);
+    EXPECT_FALSE(wings->spriteRenderer->sprite);
+    EXPECT_TRUE(hat->spriteRenderer->sprite);
+    EXPECT_EQ(o.items->idItemSelected.at(ItemController::kHeadWearType), 32001);
+    ASSERT_TRUE(o.Wear(TypeIndex::Accessory, 31001));
     o.items->RemoveItem(true, 0, true);
     for (SubTypeItem* sub : {hat, wings}) {
         EXPECT_FALSE(sub->spriteRenderer->sprite);
