@@ -733,6 +733,9 @@ json Driver::Wear(std::string_view rest) {
     }
     const STATE_GAMEPLAY view = makeupButton ? STATE_GAMEPLAY::Makeup : STATE_GAMEPLAY::DressUp;
     if (ui->state_gameplay != view) {
+        // A zoom is refused while a list slides; the slide ends first, as a player's wait would.
+        int64_t frames = FramesFor(kZoomSeconds);
+        for (int64_t i = 0; i < frames && ui->isMotion; ++i) RunFrames(1);
         if (view == STATE_GAMEPLAY::Makeup)
             game->ZoomToFace(false);
         else
