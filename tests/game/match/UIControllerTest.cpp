@@ -166,6 +166,54 @@ TEST(UIControllerTest, OnceTheBuyPopupWasShownEveryCategoryTapClosesIt) {
     }
 }
 
+TEST(UIControllerTest, SubmitChecksTheOutfitBeforeConfirming) {
+    enum Panel { Notice, NoMakeup, Confirm };
+    struct Case {
+        const char* name;
+        std::vector<int> worn;  // category indexes with an item on
+        bool taskHasMakeup;
+        bool tutorialDone;
+        Panel panel;
+    };
+    const Case cases[] = {
+        {"nothing on", {}, true, true, Notice},
+        {"a top without a bottom", {TypeIndex::Top, TypeIndex::Lips}, true, true, Notice},
+        {"a dress without make-up", {TypeIndex::DressSet}, true, true, NoMakeup},
+        {"a dress without make-up, none offered", {TypeIndex::DressSet}, false, true, Confirm},
+        {"a dress and lips", {TypeIndex::DressSet, TypeIndex::Lips}, true, true, Confirm},
+        {"top, bottom and lens", {TypeIndex::Top, TypeIndex::Bottom, TypeIndex::Lens}, true, true, Confirm},
+        {"a dress and lips in the tutorial", {TypeIndex::DressSet, TypeIndex::Lips}, true, false, Confirm},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenWorld w;
+        w.TutorialDone(c.tutorialDone);
+        w.Open(2381, [&] {
+            if (!c.taskHasMakeup) w.loader->task.filter_types = {1, 2, 10, 3, 4};
+        });
+        w.Run(kIntro + 3);
+        ItemController& items = *ItemController::instance;
+        for (auto& [type, id] : items.idItemSelected) id = 0;
+        for (int index : c.worn) items.idItemSelected[w.loader->taskData.types.at(static_cast<size_t>(index)).id] = 9000 + index;
+
+        ScreenWorld::Tap(w.ui->btnSubmit);
+        w.Run(1);
+        EXPECT_EQ(w.ui->noticePopup->ActiveSelf(), c.panel == Notice);
+        EXPECT_EQ(w.ui->notHaveMakeupPopup->ActiveSelf(), c.panel == NoMakeup);
+        EXPECT_EQ(w.ui->confirmSubmitPanel->ActiveSelf(), c.panel == Confirm);
+        EXPECT_EQ(w.ui->btnSubmit->ActiveSelf(), c.panel != Confirm);
+        if (c.panel == Confirm) {
+            EXPECT_EQ(w.ui->objBtnCloseConfirmSubmit->ActiveSelf(), c.tutorialDone);
+            // Not yet: the panel closes and the submit button grows back.
+            ScreenWorld::Tap(w.ui->confirmSubmitPanel->FindDeep("btnCancelSubmit"));
+            w.Run(1);
+            EXPECT_FALSE(w.ui->confirmSubmitPanel->ActiveSelf());
+            EXPECT_TRUE(w.ui->btnSubmit->ActiveSelf());
+            EXPECT_FLOAT_EQ(w.ui->btnSubmit->localScale.x, 1);
+        }
+    }
+}
+
 TEST(UIControllerTest, BackKeyDuringTheTutorialDoesNothing) {
     struct Case {
         bool tutorialDone;
