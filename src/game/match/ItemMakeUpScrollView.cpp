@@ -102,7 +102,20 @@ void ItemMakeUpScrollView::BindPopup() {
     }
 }
 
-void ItemMakeUpScrollView::RetrieveDataAndUpdate() { RebuildData(); }
+void ItemMakeUpScrollView::RetrieveDataAndUpdate() {
+    // Another category's items: the offer of the previous one goes.
+    if (IsPopupOpen()) ClosePopupAds(false);
+    RebuildData();
+}
+
+void ItemMakeUpScrollView::Hidden() {
+    ItemListView::Hidden();
+    // The tab slid away (face zoomed out): an open offer must not reappear with it later.
+    if (popupOpen_ && popupBuy) {
+        popupOpen_ = false;
+        popupBuy->SetActive(false);
+    }
+}
 
 std::string ItemMakeUpScrollView::HireText(float hours) {
     return "Use For " + text::Shortest(hours) + " Hours";

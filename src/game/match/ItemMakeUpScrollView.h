@@ -49,6 +49,7 @@ public:
 
     void Created() override;
     void Start() override;
+    void Hidden() override;
 
 protected:
     bool IsMakeUpList() const override { return true; }

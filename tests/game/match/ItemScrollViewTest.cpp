@@ -594,6 +594,27 @@ TEST(MakeUpBuyPopup, BuysWithExactlyEnoughGemsAndRefusesWhenShort) {
     }
 }
 
+// The offer belongs to the list it was made from: a rebuilt list or a tab that slides away closes it.
+TEST(MakeUpBuyPopup, ClosesWhenTheListChangesOrTheTabHides) {
+    for (bool hideTab : {false, true}) {
+        ListWorld w;
+        w.Category(TypeIndex::Lips, {Priced(171, 60)});
+        w.Rebuild(*w.makeup);
+        w.makeup->TapItem(w.IndexOf(*w.makeup, 171));
+        ASSERT_TRUE(w.makeup->IsPopupOpen());
+        if (hideTab) {
+            w.screen->Find("makeupTab")->SetActive(false);
+            w.screen->Find("makeupTab")->SetActive(true);
+        } else {
+            w.Category(TypeIndex::Eyes, {Priced(172, 0)});
+            w.makeup->RetrieveDataAndUpdate();
+        }
+        w.scene.runtime.RunFor(0.4);
+        EXPECT_FALSE(w.makeup->IsPopupOpen()) << hideTab;
+        EXPECT_FALSE(Shown(w.makeup->popupBuy)) << hideTab;
+    }
+}
+
 TEST(MakeUpBuyPopup, ItsCloseControlTakesTheTriedOnItemOff) {
     ListWorld w;
     w.Category(TypeIndex::Lips, {Priced(131, 60)});
