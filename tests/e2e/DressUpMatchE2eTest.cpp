@@ -67,7 +67,8 @@ TEST(DressUpMatchE2e, AMatchFromIntroToSubmitWithABuyAHireAndMakeUpThenQuit) {
     if (!tasks.is_object() || !catalogue.is_object()) GTEST_SKIP() << "the built pack has no beach catalogue";
     const auto dress = Pick(catalogue, 1, true), skin = Pick(catalogue, 41, true), lips = Pick(catalogue, 12, false);
     const auto bag = Pick(catalogue, 6, false);  // bags open at 2 trophies
-    ASSERT_TRUE(dress && skin && lips && bag) << "the beach catalogue lacks a cash dress, a cash skin, free lips or a bag";
+    const auto hair = Pick(catalogue, 10, false), eyes = Pick(catalogue, 33, false);
+    ASSERT_TRUE(dress && skin && lips && bag && hair && eyes) << "the beach catalogue lacks an item this test wears";
     const std::string base = "GamePlay/gameplay/rayCast/";
 
     DataDir data;
@@ -143,6 +144,12 @@ TEST(DressUpMatchE2e, AMatchFromIntroToSubmitWithABuyAHireAndMakeUpThenQuit) {
     ASSERT_EQ(game.Ask("back")["ok"], true);
     game.Ask("step 0.7");
     EXPECT_EQ(game.Ask("node GamePlay/gameplay/transformPlayer")["scale"], 1);
+    // Straight from a clothes category to a make-up one: wear leaves the list's slide to end and
+    // zooms in, and back out for the next clothes item.
+    EXPECT_EQ(game.Ask("wear " + std::to_string(*hair))["worn"], true);
+    EXPECT_EQ(game.Ask("wear " + std::to_string(*eyes))["worn"], true);
+    EXPECT_EQ(game.Ask("wear " + std::to_string(*hair))["worn"], true);
+    EXPECT_EQ(game.Ask("node GamePlay/gameplay/transformPlayer")["scale"], 1);
 
     // Submission: the competitor is dressed from the match's lists and both looks are graded.
     ASSERT_EQ(game.Ask("tap " + base + "panelSafe/btnSubmit")["ok"], true);
@@ -194,6 +201,8 @@ TEST(DressUpMatchE2e, AMatchFromIntroToSubmitWithABuyAHireAndMakeUpThenQuit) {
     EXPECT_EQ(end["type_1"], *dress);
     EXPECT_EQ(end["type_41"], *skin);
     EXPECT_EQ(end["type_12"], *lips);
+    EXPECT_EQ(end["type_33"], *eyes);
+    EXPECT_EQ(end["type_10"], *hair);
     EXPECT_EQ(end.count("type_2"), 0u) << "no top under the dress";
 
     EXPECT_EQ(game.Ask("quit")["ok"], true);
