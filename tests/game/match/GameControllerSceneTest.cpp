@@ -1,0 +1,137 @@
+// The match controller on the real dress-up screen (shipped pack, the game's scene builder): the
+// intro's input lock, the face view and back, submission with the competitor dressed and the
+// worn shapes in the slot masks, and the result layers.
+#include "game/match/GameController.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/Canvas.h"
+#include "engine/SpriteMask.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/UIImage.h"
+#include "game/match/CompetitorModel.h"
+#include "game/match/ItemController.h"
+#include "game/match/ScoreController.h"
+#include "game/match/ScreenTestSupport.h"
+#include "game/match/TypeIndex.h"
+#include "game/rig/ChangeOrderLayerItem.h"
+#include "game/rig/ModelRig.h"
+
+namespace vestara {
+namespace {
+
+using testing::ScreenWorld;
+
+constexpr int32_t kTask = 31;
+
+// Wears the first item of a category's list as its cell would, and lets its pictures arrive.
+void WearFirst(ScreenWorld& w, int index) {
+    ItemController& items = *ItemController::instance;
+    if (TypeController* button = w.Clothing(index)) button->OnClick(false);
+    w.Run(0.1);
+    ASSERT_EQ(items.typeIndex, index);
+    ASSERT_FALSE(items.CurrentList().empty());
+    items.SelectOnClick(0);
+    w.Run(0.1);
+}
+
+TEST(GameControllerOnTheScreen, InputStaysOffThroughTheIntroLongerInTheTutorial) {
+    for (bool tutorialDone : {true, false}) {
+        SCOPED_TRACE(tutorialDone ? "after the tutorial" : "in the tutorial");
+        ScreenWorld w;
+        w.TutorialDone(tutorialDone);
+        w.Open(kTask);
+        GameController& game = *GameController::instance;
+        ASSERT_NE(game.rayCast, nullptr);
+        EXPECT_FALSE(game.rayCast->raycastEnabled);
+        w.Run(GameController::kIntroDelay + 0.05);
+        EXPECT_EQ(game.rayCast->raycastEnabled, tutorialDone);
+        w.Run(GameController::kTutorialIntroExtra);
+        EXPECT_TRUE(game.rayCast->raycastEnabled);
+        EXPECT_TRUE(game.isShowPopupTask) << "the task's cover is shipped";
+        ASSERT_NE(game.background, nullptr);
+        EXPECT_NE(game.background->sprite, nullptr) << "the task's backdrop";
+        EXPECT_EQ(game.background->color.a, 1.f);
+    }
+}
+
+TEST(GameControllerOnTheScreen, TheFaceViewOpensOnTheFirstMakeUpCategoryAndClosesBackToDressUp) {
+    ScreenWorld w;
+    w.TutorialDone(true);
+    w.Open(kTask);
+    GameController& game = *GameController::instance;
+    ItemController& items = *ItemController::instance;
+    UIController& ui = *w.ui;
+    // During the intro's list slide the make-up button does nothing.
+    w.Run(GameController::kIntroDelay + GameController::kMoveSeconds + 0.02);
+    ASSERT_TRUE(ui.isMotion);
+    game.ZoomToFace(false);
+    EXPECT_EQ(ui.state_gameplay, STATE_GAMEPLAY::DressUp);
+    w.Run(1);
+
+    game.ZoomToFace(false);
+    EXPECT_EQ(ui.state_gameplay, STATE_GAMEPLAY::None) << "moving";
+    ASSERT_FALSE(ui.typeMakeupButton.empty());
+    EXPECT_EQ(items.typeIndex, ui.typeMakeupButton.front()->typeIndex);
+    EXPECT_EQ(ui.typeMakeupButton.front()->status, TypeController::kSelected);
+    for (TypeController* b : ui.typeButton) EXPECT_NE(b->status, TypeController::kSelected) << b->typeIndex;
+    w.Run(GameController::kMoveSeconds + 0.05);
+    EXPECT_EQ(ui.state_gameplay, STATE_GAMEPLAY::Makeup);
+    EXPECT_FLOAT_EQ(game.transformPlayer->localScale.x, GameController::kFaceZoomScale);
+    EXPECT_TRUE(ui.makeupTab->ActiveSelf());
+
+    game.ZoomOutFace(false);
+    EXPECT_EQ(ui.state_gameplay, STATE_GAMEPLAY::None);
+    w.Run(GameController::kMoveSeconds + 0.05);
+    EXPECT_EQ(ui.state_gameplay, STATE_GAMEPLAY::DressUp);
+    EXPECT_FLOAT_EQ(game.transformPlayer->localScale.x, 1);
+    for (TypeMakeupController* b : ui.typeMakeupButton) EXPECT_NE(b->status, TypeController::kSelected);
+}
+
+TEST(GameControllerOnTheScreen, SubmitDressesTheCompetitorGradesAndGivesTheSlotMasksTheWornShapes) {
+    ScreenWorld w;
+    w.TutorialDone(true);
+    w.Open(kTask);
+    w.Run(3);
+    GameController& game = *GameController::instance;
+    ItemController& items = *ItemController::instance;
+    WearFirst(w, TypeIndex::DressSet);
+    WearFirst(w, TypeIndex::Shoes);
+    game.Submit();
+    EXPECT_EQ(w.ui->state_gameplay, STATE_GAMEPLAY::Submit);
+    const auto& rival = CompetitorModel::instance->items;
+    EXPECT_TRUE(std::any_of(rival.begin(), rival.end(), [](const auto& e) { return e.second >= 0; }));
+    EXPECT_GT(ScoreController::instance->playerScore, 0);
+    for (int i = 0; i < ModelRig::kSlotsWithMask; ++i) {
+        SpriteRenderer* slot = items.typeSprite[i];
+        ChangeOrderLayerItem* order = ModelRig::Order(slot);
+        ASSERT_TRUE(order && order->itemMask) << "slot " << i;
+        EXPECT_EQ(order->itemMask->sprite, slot->sprite) << "slot " << i;
+    }
+    ASSERT_NE(items.typeSprite[TypeIndex::DressSet]->sprite, nullptr);
+}
+
+TEST(GameControllerOnTheScreen, TheResultDrawsTheLoserOnItsOwnLayer) {
+    for (bool win : {true, false}) {
+        SCOPED_TRACE(win ? "win" : "loss");
+        ScreenWorld w;
+        w.TutorialDone(true);
+        w.Open(kTask);
+        w.Run(3);
+        GameController& game = *GameController::instance;
+        ItemController& items = *ItemController::instance;
+        game.Submit();
+        game.Winner(win);
+        w.Run(GameController::kMoveSeconds + 0.05);
+        const char* layer = win ? "DressUp" : "PlayerLose";
+        EXPECT_EQ(w.runtime.Layers().Name(items.typeSprite[TypeIndex::DressSet]->GetNode().sortingLayer), layer);
+        EXPECT_EQ(w.runtime.Layers().Name(items.typeSprite[TypeIndex::Shoes]->GetNode().sortingLayer), layer);
+        EXPECT_NEAR(game.transformPlayer->localPosition.x, win ? 1.05f : -1.f, 1e-4);
+        EXPECT_NEAR(game.transformCompetitor->localPosition.x, win ? 3.f : 1.05f, 1e-4);
+        EXPECT_FLOAT_EQ((win ? game.transformCompetitor : game.transformPlayer)->localScale.x, 0.8f);
+        EXPECT_EQ(w.prefs->GetInt(PrefKeys::kCurLevel), win ? 1 : 0);
+    }
+}
+
+}  // namespace
+}  // namespace vestara
