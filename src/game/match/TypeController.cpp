@@ -50,9 +50,13 @@ void TypeController::Init(const Types& types, int index) {
     if (lock) lock->SetActive(false);
     if (auto* loader = LoadDataController::instance) {
         auto alive = Token();
-        auto shown = [this, alive](bool selected) {
-            return [this, alive, selected](SpritePtr sprite) {
-                if (alive.expired() || !sprite) return;
+        auto shown = [this, alive](bool selected, std::string file) {
+            return [this, alive, selected, file](SpritePtr sprite) {
+                if (alive.expired()) return;
+                if (!sprite) {
+                    if (!file.empty()) Log::Warn("TypeController", "category icon '", file, "' could not be loaded; the button shows none");
+                    return;
+                }
                 (selected ? spriteTypeSelected : spriteType) = sprite;
                 // The icon in the current look, at its own size.
                 if (icon && (status == kSelected) == selected) {
@@ -61,8 +65,8 @@ void TypeController::Init(const Types& types, int index) {
                 }
             };
         };
-        loader->LoadSprite(types.icon, 1, shown(false));
-        loader->LoadSprite(types.icon_selected, 1, shown(true));
+        loader->LoadSprite(types.icon, 1, shown(false, types.icon));
+        loader->LoadSprite(types.icon_selected, 1, shown(true, types.icon_selected));
     }
     if (std::optional<int32_t> level = typelock::LockLevel(GetRuntime(), types)) {
         status = kLocked;

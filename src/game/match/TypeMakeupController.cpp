@@ -4,6 +4,7 @@
 #include "engine/Node.h"
 #include "engine/Runtime.h"
 #include "engine/UIImage.h"
+#include "engine/core/Log.h"
 #include "game/content/LoadDataController.h"
 #include "game/match/ItemController.h"
 #include "game/match/TypeController.h"
@@ -29,8 +30,12 @@ void TypeMakeupController::Init(const Types& types, int index) {
     if (lock) lock->SetActive(false);
     if (auto* loader = LoadDataController::instance) {
         auto alive = Token();
-        loader->LoadSprite(types.icon, 1, [this, alive](SpritePtr sprite) {
-            if (alive.expired() || !sprite) return;
+        loader->LoadSprite(types.icon, 1, [this, alive, file = types.icon](SpritePtr sprite) {
+            if (alive.expired()) return;
+            if (!sprite) {
+                if (!file.empty()) Log::Warn("TypeMakeupController", "category icon '", file, "' could not be loaded; the button shows none");
+                return;
+            }
             spriteType = sprite;
             if (icon) {
                 icon->sprite = sprite;
