@@ -49,7 +49,11 @@ void HireTimeLeft::Update() {
     Stop();
     SetEnabled(false);
     if (GameController* game = GameController::instance) game->SetPriceHireItem();
+    // The list showing this cell shows the price again (a make-up cell's list as well as the
+    // clothes list).
+    ItemListView* own = GetNode().GetInParent<ItemListView>();
     if (ItemScrollView* clothes = ItemScrollView::instance) clothes->RetrieveDataAndUpdate();
+    if (own && own != ItemScrollView::instance) own->RetrieveDataAndUpdate();
 }
 
 }  // namespace vestara

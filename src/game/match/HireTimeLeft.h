@@ -1,5 +1,6 @@
 // The countdown on a hired item's list cell: hours and minutes left as "HH:MM" (hours within a
-// day); at zero the hire ends (prices re-marked), the clothes list refreshes and it stops.
+// day); at zero the hire ends (prices re-marked), the clothes list (and the make-up list when the
+// cell is one of its own) refreshes and it stops.
 #pragma once
 
 #include <cstdint>
