@@ -424,6 +424,8 @@ void CompetitorModel::DrawPictures(int32_t typeID, const Item& item, SpriteRende
             if (shoesMask) {
                 SlotPictures::ReplaceSprite(*shoesMask, LoadDataController::LoadMask(image));
                 shoesMask->GetNode().SetActive(true);
+                // The silhouette lies where the shoe picture is drawn.
+                shoesMask->GetNode().SetWorldPosition(slot.GetNode().WorldPosition());
             }
             SetShoesOrder(isBottomOrDressHasMask ? dressOrder + 1 : shoesOrder);
             SetMasked(bottom, isBottomOrDressHasMask);

@@ -589,6 +589,8 @@ void ItemController::ApplyByCategory(const Pending& pending, SpriteRenderer& slo
             if (shoesMask) {
                 ReplaceSprite(*shoesMask, LoadDataController::LoadMask(image));
                 shoesMask->GetNode().SetActive(true);
+                // The silhouette lies where the shoe picture is drawn.
+                shoesMask->GetNode().SetWorldPosition(slot.GetNode().WorldPosition());
             }
             SetShoesOrder(isBottomOrDressHasMask ? dressOrder + 1 : shoesOrder);
             SetMasked(dress, isBottomOrDressHasMask);

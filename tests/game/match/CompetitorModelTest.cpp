@@ -253,7 +253,7 @@ TEST(CompetitorPictures, MaskingRulesOfTheDrawnItems) {
         SCOPED_TRACE(c.what);
         OutfitWorld o;
         o.Catalogue({{TypeIndex::DressSet, {{.id = 1002, .top = Item::kShoeMaskMarker}}},
-                     {TypeIndex::Shoes, {{.id = 4001, .top = kOwnTop}, {.id = 4002, .top = Item::kShoeMaskMarker}}},
+                     {TypeIndex::Shoes, {{.id = 4001, .top = kOwnTop}, {.id = 4002, .top = Item::kShoeMaskMarker, .x = 380, .y = 1200}}},
                      {TypeIndex::Hat, {{.id = 32001}, {.id = 32002, .top = Item::kHeadNoMaskMarker}}}});
         o.SetTutorialDone(true);
         o.Open();
@@ -272,6 +272,11 @@ TEST(CompetitorPictures, MaskingRulesOfTheDrawnItems) {
         EXPECT_EQ(o.RivalSlot(TypeIndex::Bottom)->maskInteraction, c.bottom);
         EXPECT_EQ(o.RivalSlot(TypeIndex::Hair)->maskInteraction, c.hair);
         EXPECT_EQ(o.rival->shoesMask->GetNode().ActiveSelf(), c.shoesMask);
+        if (c.shoesMask) {
+            Vec3 mask = o.rival->shoesMask->GetNode().WorldPosition(), shoes = o.RivalSlot(TypeIndex::Shoes)->GetNode().WorldPosition();
+            EXPECT_NEAR(mask.x, shoes.x, 1e-4);
+            EXPECT_NEAR(mask.y, shoes.y, 1e-4);
+        }
         EXPECT_EQ(o.rival->hatMask->GetNode().ActiveSelf(), c.hatMask);
         EXPECT_EQ(o.rival->shoesMask->GetNode().sortingLayer, o.w.runtime.Layers().IndexOf("Bot Competitor"));
     }

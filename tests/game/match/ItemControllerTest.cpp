@@ -131,7 +131,7 @@ void WearCatalogue(OutfitWorld& o) {
     o.Catalogue({{TypeIndex::DressSet, {{.id = 1001, .top = kOwnTop}, {.id = 1002, .top = Item::kShoeMaskMarker}}},
                  {TypeIndex::Top, {{.id = 2001}}},
                  {TypeIndex::Bottom, {{.id = 3001}, {.id = 3002, .top = Item::kShoeMaskMarker}}},
-                 {TypeIndex::Shoes, {{.id = 4001, .top = kOwnTop}, {.id = 4002, .top = Item::kShoeMaskMarker}}},
+                 {TypeIndex::Shoes, {{.id = 4001, .top = kOwnTop}, {.id = 4002, .top = Item::kShoeMaskMarker, .x = 380, .y = 1200}}},
                  {TypeIndex::Hair, {{.id = 10001, .top = kOwnTop}}},
                  {TypeIndex::Hat, {{.id = 32001}, {.id = 32002, .top = Item::kHeadNoMaskMarker}}},
                  {TypeIndex::Wings, {{.id = 31001, .top = kOwnTop}}},
@@ -206,6 +206,11 @@ TEST(ItemControllerRules, PlacementLayeringAndMaskRules) {
         }
         if (e.shoesMask) {
             EXPECT_TRUE(o.player->shoesMask->sprite);
+            // The silhouette lies on the shoes.
+            Vec3 mask = o.player->shoesMask->GetNode().WorldPosition(), shoes = o.Slot(TypeIndex::Shoes)->GetNode().WorldPosition();
+            EXPECT_NEAR(mask.x, shoes.x, 1e-4);
+            EXPECT_NEAR(mask.y, shoes.y, 1e-4);
+            EXPECT_NEAR(shoes.y, -5.33f, 1e-3);
         }
         if (e.hatMask) {
             SubTypeItem* hat = o.items->SubSlot(ItemController::kHeadWearType);

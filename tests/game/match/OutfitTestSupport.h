@@ -41,6 +41,7 @@ struct ItemSpec {
     std::vector<int> models = {2};
     int vip = 0;
     bool served = false;  // the picture comes from the backend instead of the pack
+    float x = 375, y = 667;  // picture centre, design px
 };
 
 inline constexpr const char* kOwnTop = "own";
@@ -91,7 +92,7 @@ public:
                     if (s.top == kOwnTop) w.ShipPicture("uploads/item/" + std::to_string(s.id) + "_top.png", Png(colour, 20, 20));
                 }
                 list.push_back({{"id", s.id}, {"image", image + ".bytes"}, {"price", s.price}, {"price_unit", "1"},
-                                {"pos_x", 375}, {"pos_y", 667}, {"styles", {{{"id", 1}, {"score", s.score}}}},
+                                {"pos_x", s.x}, {"pos_y", s.y}, {"styles", {{{"id", 1}, {"score", s.score}}}},
                                 {"thumb_top", top}, {"level_unlock", s.level}, {"in_local", s.served ? 0 : 1},
                                 {"models", s.models}, {"vip", s.vip}});
             }
