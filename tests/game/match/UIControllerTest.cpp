@@ -214,6 +214,27 @@ TEST(UIControllerTest, SubmitChecksTheOutfitBeforeConfirming) {
     }
 }
 
+TEST(UIControllerTest, ADisabledSubmitButtonSaysWhy) {
+    ScreenWorld w;
+    w.TutorialDone(true);
+    w.Open(2381);
+    w.Run(kIntro);
+    Node* toolTip = w.ui->btnSubmit->FindDeep("toolTip");
+    ASSERT_NE(toolTip, nullptr);
+    for (bool enabled : {false, true, false}) {
+        SCOPED_TRACE(enabled);
+        w.ui->SetSubmitEnabled(enabled);
+        EXPECT_EQ(toolTip->ActiveSelf(), !enabled);
+        EXPECT_EQ(toolTip->FindDeep("txtToolTip")->Get<UIText>()->text, UIController::kNeedToBuyText);
+        const size_t opened = w.Played("open_popup");
+        ScreenWorld::Tap(w.ui->btnSubmit);  // a tap only counts while enabled
+        w.Run(1);
+        EXPECT_EQ(w.Played("open_popup"), opened + (enabled ? 1 : 0));
+        if (enabled) ScreenWorld::Tap(w.ui->noticePopup->FindDeep("btnOk"));
+        w.Run(1);
+    }
+}
+
 TEST(UIControllerTest, BackKeyDuringTheTutorialDoesNothing) {
     struct Case {
         bool tutorialDone;
