@@ -13,8 +13,8 @@ namespace vestara::testing {
 namespace {
 
 // n items of category index with style scores 1..n (ids index-based so they never collide).
-std::vector<ItemSpec> Scored(int index, int n, std::string top = "") {
-    std::vector<ItemSpec> list;
+std::vector<CatalogueItem> Scored(int index, int n, std::string top = "") {
+    std::vector<CatalogueItem> list;
     for (int i = 1; i <= n; ++i) list.push_back({.id = (index + 1) * 1000 + i, .top = top, .score = static_cast<float>(i)});
     return list;
 }

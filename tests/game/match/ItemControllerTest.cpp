@@ -54,7 +54,7 @@ TEST(ItemControllerPrepare, WithoutACatalogueShowsTheDataMissingPopup) {
 
 TEST(ItemControllerPrepare, ForcedShuffleOpensEachListWithFreeItemsWhileFewMatchesWerePlayed) {
     OutfitWorld o;
-    const std::vector<ItemSpec> dresses = {{.id = 1001, .price = 100}, {.id = 1002}, {.id = 1003, .price = 200},
+    const std::vector<CatalogueItem> dresses = {{.id = 1001, .price = 100}, {.id = 1002}, {.id = 1003, .price = 200},
                                            {.id = 1004},               {.id = 1005, .price = 300}, {.id = 1006}};
     o.Catalogue({{TypeIndex::DressSet, dresses},
                  {TypeIndex::Shoes, {{.id = 4001, .price = 50}, {.id = 4002, .price = 60}, {.id = 4003}}},
@@ -94,7 +94,7 @@ TEST(ItemControllerPrepare, ForcedShuffleOpensEachListWithFreeItemsWhileFewMatch
 TEST(ItemControllerPrepare, TutorialSortsItsCategoriesByPriceAndShufflesNothing) {
     OutfitWorld o;
     auto priced = [](int base) {
-        return std::vector<ItemSpec>{{.id = base + 1, .price = 100}, {.id = base + 2, .price = 300}, {.id = base + 3},
+        return std::vector<CatalogueItem>{{.id = base + 1, .price = 100}, {.id = base + 2, .price = 300}, {.id = base + 3},
                                      {.id = base + 4, .price = 200}};
     };
     o.Catalogue({{TypeIndex::DressSet, priced(1000)},
@@ -363,7 +363,7 @@ TEST(ItemControllerLeave, LeavingACategoryTakesOffAnItemThatIsOnlyTriedOn) {
     struct Case {
         const char* what;
         int index;
-        ItemSpec item;
+        CatalogueItem item;
         bool kept;
     } cases[] = {
         {"an unpaid accessory", TypeIndex::Accessory, {.id = 32003, .price = 100}, false},

@@ -32,7 +32,7 @@
 namespace vestara::testing {
 
 // One catalogue item.
-struct ItemSpec {
+struct CatalogueItem {
     int id = 0;
     int price = 0;
     std::string top;  // thumb_top: "" none, "own" a picture of its own, or a marker
@@ -77,11 +77,11 @@ public:
     }
 
     // The topic catalogue: items by category index (accessory sub-categories by their own index).
-    void Catalogue(const std::map<int, std::vector<ItemSpec>>& byIndex) {
+    void Catalogue(const std::map<int, std::vector<CatalogueItem>>& byIndex) {
         nlohmann::json types = nlohmann::json::array();
-        for (const auto& [index, specs] : byIndex) {
+        for (const auto& [index, entries] : byIndex) {
             nlohmann::json list = nlohmann::json::array();
-            for (const ItemSpec& s : specs) {
+            for (const CatalogueItem& s : entries) {
                 std::string image = "uploads/item/" + std::to_string(s.id) + ".png";
                 std::string top = s.top == kOwnTop ? "uploads/item/" + std::to_string(s.id) + "_top.png.bytes" : s.top;
                 auto colour = static_cast<uint8_t>(s.id % 251);
