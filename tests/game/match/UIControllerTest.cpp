@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "engine/Input.h"
 #include "engine/Node.h"
@@ -15,6 +20,7 @@
 #include "game/match/GameController.h"
 #include "game/match/ScreenTestSupport.h"
 #include "game/match/TypeIndex.h"
+#include "support/LogCatcher.h"
 
 namespace vestara {
 namespace {
@@ -232,6 +238,32 @@ TEST(UIControllerTest, ADisabledSubmitButtonSaysWhy) {
         EXPECT_EQ(w.Played("open_popup"), opened + (enabled ? 1 : 0));
         if (enabled) ScreenWorld::Tap(w.ui->noticePopup->FindDeep("btnOk"));
         w.Run(1);
+    }
+}
+
+TEST(UIControllerTest, AScreenWithoutAPanelItDrivesIsRefusedByName) {
+    ScreenWorld w;
+    w.TutorialDone(true);
+    w.Open(2381);
+    std::ifstream in(std::filesystem::path(VESTARA_CONTENT) / "ui" / "gameplay.json", std::ios::binary);
+    const nlohmann::json prefab = nlohmann::json::parse(std::string((std::istreambuf_iterator<char>(in)), {}));
+    // Each of these taken out in turn: a panel, a part of the buy popup, a category row.
+    for (const char* name : {"popupComfirm", "txtPriceHard", "makeupTypeRow"}) {
+        SCOPED_TRACE(name);
+        nlohmann::json cut = prefab;
+        std::function<void(nlohmann::json&)> drop = [&](nlohmann::json& node) {
+            if (!node.contains("children")) return;
+            auto& children = node["children"];
+            for (auto it = children.begin(); it != children.end();)
+                it = (*it).value("name", "") == name ? children.erase(it) : (drop(*it), it + 1);
+        };
+        drop(cut["root"]);
+        Node* screen = w.prefabs.InstantiateText(cut.dump(), "gameplay-cut", w.runtime.CreateNode("holder"));
+        ASSERT_NE(screen, nullptr);
+        testing::LogCatcher log;
+        auto* ui = screen->CreateChild("UIController")->Add<UIController>();
+        EXPECT_FALSE(ui->Bind(*screen));
+        EXPECT_TRUE(log.Has(LogLevel::Error, std::string("'") + name + "' is missing")) << name;
     }
 }
 
