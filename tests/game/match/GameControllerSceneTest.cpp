@@ -10,7 +10,9 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/UIImage.h"
 #include "game/match/CompetitorModel.h"
+#include "game/match/HireTimeLeft.h"
 #include "game/match/ItemController.h"
+#include "game/match/ItemMakeUpScrollView.h"
 #include "game/match/ScoreController.h"
 #include "game/match/ScreenTestSupport.h"
 #include "game/match/TypeIndex.h"
@@ -131,6 +133,44 @@ TEST(GameControllerOnTheScreen, TheResultDrawsTheLoserOnItsOwnLayer) {
         EXPECT_FLOAT_EQ((win ? game.transformCompetitor : game.transformPlayer)->localScale.x, 0.8f);
         EXPECT_EQ(w.prefs->GetInt(PrefKeys::kCurLevel), win ? 1 : 0);
     }
+}
+
+// A hire made in the face view runs out while its make-up cell counts down: the hire ends and the
+// make-up list shows the item at its price again.
+TEST(GameControllerOnTheScreen, AMakeUpHireRunningOutOnScreenPricesItsCellAgain) {
+    ScreenWorld w;
+    w.TutorialDone(true);
+    w.Trophies(20);
+    w.Open(kTask);
+    w.remote->hireTime = 1.0f / 60;  // one minute
+    w.Run(3);
+    GameController& game = *GameController::instance;
+    ItemController& items = *ItemController::instance;
+    game.ZoomToFace(false);
+    w.Run(1);
+    ASSERT_EQ(w.ui->state_gameplay, STATE_GAMEPLAY::Makeup);
+    const std::vector<Item>& list = items.CurrentList();
+    auto priced = std::find_if(list.begin(), list.end(), [](const Item& i) { return i.price > 0 && i.price_unit == "1" && i.vip == 0; });
+    ASSERT_NE(priced, list.end()) << "no cash item in the first make-up category";
+    const int32_t id = priced->id, price = priced->price;
+    game.HireItemByID(id, items.typeID, "makeup");
+    ItemMakeUpScrollView& makeup = *items.OSAMakeUp;
+    makeup.RetrieveDataAndUpdate();
+    w.Run(0.2);
+    auto shownPrice = [&] {
+        for (const auto& cell : makeup.Data)
+            if (cell.item.id == id) return cell.item.price;
+        return 0;
+    };
+    ASSERT_EQ(shownPrice(), -1);
+    std::vector<HireTimeLeft*> countdowns;
+    makeup.GetNode().GetInChildren(countdowns);
+    ASSERT_TRUE(std::any_of(countdowns.begin(), countdowns.end(), [](HireTimeLeft* c) { return c->IsCounting(); }));
+
+    w.Run(61);
+    EXPECT_TRUE(game.saveHireID.empty());
+    EXPECT_EQ(shownPrice(), price);
+    EXPECT_TRUE(std::none_of(countdowns.begin(), countdowns.end(), [](HireTimeLeft* c) { return c->IsCounting(); }));
 }
 
 }  // namespace
