@@ -15,7 +15,6 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/Tween.h"
 #include "engine/UIImage.h"
-#include "engine/UIText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "game/ads/IronsourceController.h"
@@ -101,30 +100,6 @@ void GameController::Created() {
     // The match start puts the default look on itself.
     if (ModelController* models = ModelController::instance; models && !models->Started())
         models->loadDefaultsOnStart = false;
-}
-
-bool GameController::Bind(Node& scene) {
-    auto find = [&scene](const char* name) -> Node* { return scene.Name() == name ? &scene : scene.FindDeep(name); };
-    if (!transformPlayer) transformPlayer = find("transformPlayer");
-    if (!transformCompetitor) transformCompetitor = find("transformCompetitor");
-    if (!objBackground) objBackground = find("objBackground");
-    if (!background && objBackground)
-        if (Node* n = objBackground->FindDeep("background")) background = n->Get<UIImage>();
-    if (!animatorCompetitor && transformCompetitor) animatorCompetitor = transformCompetitor->Get<Animator>();
-    if (!canvasPlayer)
-        if (Node* n = find("canvasPlayer")) canvasPlayer = n->Get<Canvas>();
-    if (!softCurrencyText)
-        if (Node* n = find("softCurrencyText")) softCurrencyText = n->Get<UIText>();
-    if (!playerShadow)
-        if (Node* n = find("playerShadow")) playerShadow = n->Get<SpriteRenderer>();
-    if (!tutorialPanel) tutorialPanel = find("tutorialPanel");
-    if (!rayCast)
-        if (Node* n = find("rayCast")) rayCast = n->Get<Canvas>();
-    bool ok = transformPlayer && transformCompetitor && objBackground;
-    if (!ok)
-        Log::Error(kTag, "the match screen lacks ", !transformPlayer ? "transformPlayer" : "",
-                   !transformCompetitor ? " transformCompetitor" : "", !objBackground ? " objBackground" : "");
-    return ok;
 }
 
 void GameController::Start() {

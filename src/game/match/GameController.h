@@ -108,11 +108,6 @@ public:
     // whose remembered cell shows the item; typeItem names the list ("clothes" or "makeup").
     void HireItemByID(int32_t itemID, int32_t k, const std::string& typeItem);
 
-    // Binds the screen elements found below scene by their field names (transformPlayer,
-    // transformCompetitor, objBackground, background, playerShadow, tutorialPanel, rayCast, ...);
-    // fields already set are kept. False (logged) when a model holder or the backdrop is missing.
-    bool Bind(Node& scene);
-
     void Created() override;
     void Start() override;
 
