@@ -78,6 +78,17 @@ private:
     bool ok_ = true;
 };
 
+// Screen parts may be missing where a test binds only some of them: every use checks.
+void Show(Node* node, bool shown) {
+    if (node) node->SetActive(shown);
+}
+void Interactable(Node* node, bool interactable) {
+    if (Button* b = node ? node->Get<Button>() : nullptr) b->interactable = interactable;
+}
+void SetText(UIText* text, std::string value) {
+    if (text) text->text = std::move(value);
+}
+
 // The panel's backdrop and content (a popup is a dimmed "bg" and a "content" that grows in).
 Node* Backdrop(Node& panel) { return panel.Find("bg"); }
 Node* Content(Node& panel) { return panel.Find("content"); }
@@ -347,61 +358,65 @@ void UIController::ShowComfirmBuyPopup(int id, const Item& item) {
     isShowComfirmBuyPopup = true;
     buyItemIndex_ = id;
     buyItem_ = item;
-    popupComfirm->SetActive(true);
-    GetRuntime().GetTweens().Kill(popupComfirm, false);
-    AnchorMoveY(popupComfirm, kBuyPopupShownY, 0.5f);
-    btnSubmit->SetActive(false);
-    btnPreview->SetActive(false);
+    if (popupComfirm) {
+        popupComfirm->SetActive(true);
+        GetRuntime().GetTweens().Kill(popupComfirm, false);
+        AnchorMoveY(popupComfirm, kBuyPopupShownY, 0.5f);
+    }
+    Show(btnSubmit, false);
+    Show(btnPreview, false);
     if (auto* profile = GameManager::instance) profile->currentItemID = std::to_string(item.id);
     if (auto* items = ItemController::instance) items->currentID = id;
 
     const std::string price = std::to_string(item.price);
     if (item.price_unit == "1") {
-        descriptionText->text = "This item costs " + price + " cash";
-        objItemSoft->SetActive(true);
-        objItemHard->SetActive(false);
-        txtPrice->text = price;
+        SetText(descriptionText, "This item costs " + price + " cash");
+        Show(objItemSoft, true);
+        Show(objItemHard, false);
+        SetText(txtPrice, price);
         auto* remote = FirebaseController::instance;
-        txtHireTime->text = "Use For " + text::Shortest(remote ? remote->hireTime : 12.0f) + " Hours";
+        SetText(txtHireTime, "Use For " + text::Shortest(remote ? remote->hireTime : 12.0f) + " Hours");
         const bool rent = remote && remote->enable_rent_item_by_reward != 0;
-        UIRect& buy = buttonBuy->Rect();
+        Vec2 buyAt{kBuyAloneX, kBuyButtonY};
         if (rent) {
             auto* ads = IronsourceController::instance;
             const bool ready = ads && ads->RewardedVideoAvailable();
-            buttonHire->SetActive(ready);
-            buttonHireDisable->SetActive(!ready);
+            Show(buttonHire, ready);
+            Show(buttonHireDisable, !ready);
             if (ready)
                 if (auto* log = LogTrackingEvent::instance) log->LogAdRewardPrompt(RewardedPlacementName::HireItem);
-            buy.anchoredPosition = {kBuyWithHireX, kBuyButtonY};
+            buyAt.x = kBuyWithHireX;
         } else {
-            buttonHire->SetActive(false);
-            buttonHireDisable->SetActive(false);
-            buy.anchoredPosition = {kBuyAloneX, kBuyButtonY};
+            Show(buttonHire, false);
+            Show(buttonHireDisable, false);
         }
+        if (buttonBuy) buttonBuy->Rect().anchoredPosition = buyAt;
         // The hire text labels the hire offer; alone it would sit under the centred buy button.
-        txtHireTime->GetNode().SetActive(rent);
-        if (auto* b = buttonBuy->Get<Button>()) b->interactable = true;
+        if (txtHireTime) txtHireTime->GetNode().SetActive(rent);
+        Interactable(buttonBuy, true);
     } else {
-        descriptionText->text = "This item costs " + price + " gems.";
-        objItemSoft->SetActive(false);
-        objItemHard->SetActive(true);
-        txtPriceHard->text = price;
-        if (auto* b = buttonBuyHard->Get<Button>()) b->interactable = true;
+        SetText(descriptionText, "This item costs " + price + " gems.");
+        Show(objItemSoft, false);
+        Show(objItemHard, true);
+        SetText(txtPriceHard, price);
+        Interactable(buttonBuyHard, true);
     }
 }
 
 void UIController::CloseComfirmAdsBuyPopup() {
     if (!isShowComfirmBuyPopup) return;
     feedback::PlaySFX(GetRuntime(), "close_popup");
-    if (auto* b = buttonHire->Get<Button>()) b->interactable = true;
-    GetRuntime().GetTweens().Kill(popupComfirm, false);
-    AnchorMoveY(popupComfirm, kBuyPopupHiddenY, 0.5f);
-    btnSubmit->SetActive(true);
-    btnPreview->SetActive(true);
+    Interactable(buttonHire, true);
+    if (popupComfirm) {
+        GetRuntime().GetTweens().Kill(popupComfirm, false);
+        AnchorMoveY(popupComfirm, kBuyPopupHiddenY, 0.5f);
+    }
+    Show(btnSubmit, true);
+    Show(btnPreview, true);
 }
 
 void UIController::OnHire() {
-    if (auto* b = buttonHire->Get<Button>()) b->interactable = false;
+    Interactable(buttonHire, false);
     if (auto* g = GameController::instance) g->WatchAds("clothes");
     CloseComfirmAdsBuyPopup();
 }
@@ -451,50 +466,64 @@ void UIController::PreviewModel() {
     if (previewState == 1) {
         previewState = 0;
         HideListItem(false);
+        if (!objBackground) previewState = 2;
         AnchorMoveX(objBackground, kBackgroundPreviewX, 0.5f).OnComplete([this] { previewState = 2; });
     } else if (previewState == 2) {
         previewState = 0;
         ShowTapList();
+        if (!objBackground) previewState = 1;
         AnchorMoveX(objBackground, kBackgroundListX, 0.5f).OnComplete([this] { previewState = 1; });
     }
 }
 
 void UIController::HideListItem(bool isSubmit) {
     if (isMotion) return;
-    isMotion = true;
-    Node* list = listItemTab;
-    AnchorMoveX(listItemTab, kListHiddenX, 0.5f).OnComplete([list] { list->SetActive(false); });
+    if (listItemTab) {
+        Node* list = listItemTab;
+        AnchorMoveX(listItemTab, kListHiddenX, 0.5f).OnComplete([list] { list->SetActive(false); });
+    }
     ScaleTo(btnMakeup, 0, 0.5f);
-    AnchorMoveY(btnSubmit, kSubmitHiddenY, 0.5f).OnComplete([this, isSubmit] {
+    auto done = [this, isSubmit] {
         isMotion = false;
         if (isSubmit) AnchorMoveY(topBar, -GetRuntime().GetDevice().NotchHeight(), 0.3f);
-    });
+    };
+    if (!btnSubmit) return done();
+    isMotion = true;
+    AnchorMoveY(btnSubmit, kSubmitHiddenY, 0.5f).OnComplete(done);
 }
 
 void UIController::ShowTapList() {
     if (isMotion) return;
-    isMotion = true;
-    listItemTab->SetActive(true);
-    AnchorMoveX(listItemTab, kListShownX, 0.4f);
+    if (listItemTab) {
+        listItemTab->SetActive(true);
+        AnchorMoveX(listItemTab, kListShownX, 0.4f);
+    }
     ScaleTo(btnMakeup, 1, 0.5f);
+    if (!btnSubmit) return;
+    isMotion = true;
     AnchorMoveY(btnSubmit, kSubmitShownY, 0.5f).OnComplete([this] { isMotion = false; });
 }
 
 void UIController::ShowMakeUpTab() {
-    makeupTab->SetActive(true);
     previewState = 0;
+    ScaleTo(btnMakeup, 0, 0.5f);
+    if (!makeupTab) return;
+    makeupTab->SetActive(true);
     GetRuntime().GetTweens().Kill(makeupTab, false);
     AnchorMoveY(makeupTab, kMakeupTabShownY, 0.5f);
-    ScaleTo(btnMakeup, 0, 0.5f);
 }
 
 void UIController::HideMakeUpTab() {
-    Node* tab = makeupTab;
-    GetRuntime().GetTweens().Kill(makeupTab, false);
-    AnchorMoveY(makeupTab, kMakeupTabHiddenY, 0.5f).OnComplete([this, tab] {
-        tab->SetActive(false);
+    auto hidden = [this, tab = makeupTab] {
+        if (tab) tab->SetActive(false);
         if (feedback::TutorialDone(GetRuntime())) previewState = 1;
-    });
+    };
+    if (makeupTab) {
+        GetRuntime().GetTweens().Kill(makeupTab, false);
+        AnchorMoveY(makeupTab, kMakeupTabHiddenY, 0.5f).OnComplete(hidden);
+    } else {
+        hidden();
+    }
     ShowTapList();
     AutoOnClickType();
     if (transformPlayer) {
@@ -506,6 +535,7 @@ void UIController::HideMakeUpTab() {
 }
 
 void UIController::ShowBottomButton() {
+    if (!bottomButton) return;
     bottomButton->localScale = {0, 0, 1};
     bottomButton->SetActive(true);
     ScaleTo(bottomButton, 1, 0.3f);
@@ -548,25 +578,30 @@ void UIController::PrepareForSubmit() {
     feedback::PlaySFX(GetRuntime(), "sfx_tap");
     auto* items = ItemController::instance;
     if (items && !items->CheckRequireItem()) {
-        ShowPanel(*noticePopup);
+        NotFullDressedNotice();
         return;
     }
     if (items && !typeMakeupButton.empty() && !items->CheckHaveMakeup()) {
-        ShowPanel(*notHaveMakeupPopup);
+        if (notHaveMakeupPopup) ShowPanel(*notHaveMakeupPopup);
         return;
     }
-    ShowPanel(*confirmSubmitPanel);
-    objBtnCloseConfirmSubmit->SetActive(feedback::TutorialDone(GetRuntime()));
-    GetRuntime().GetTweens().Kill(btnSubmit, false);
-    btnSubmit->localScale = {0, 0, 1};
-    btnSubmit->SetActive(false);
+    if (confirmSubmitPanel) ShowPanel(*confirmSubmitPanel);
+    Show(objBtnCloseConfirmSubmit, feedback::TutorialDone(GetRuntime()));
+    if (btnSubmit) {
+        GetRuntime().GetTweens().Kill(btnSubmit, false);
+        btnSubmit->localScale = {0, 0, 1};
+        btnSubmit->SetActive(false);
+    }
 }
 
-void UIController::NotFullDressedNotice() { ShowPanel(*noticePopup); }
+void UIController::NotFullDressedNotice() {
+    if (noticePopup) ShowPanel(*noticePopup);
+}
 
 void UIController::CancelSubmit() {
-    ClosePanel(*confirmSubmitPanel);
-    ClosePanel(*noticePopup);
+    if (confirmSubmitPanel) ClosePanel(*confirmSubmitPanel);
+    if (noticePopup) ClosePanel(*noticePopup);
+    if (!btnSubmit) return;
     btnSubmit->SetActive(true);
     ScaleTo(btnSubmit, 1, 0.2f);
 }
@@ -592,9 +627,9 @@ void UIController::CloseLoadingAds() {
 }
 
 void UIController::SetSubmitEnabled(bool enabled) {
-    if (auto* b = btnSubmit->Get<Button>()) b->interactable = enabled;
-    if (txtToolTip) txtToolTip->text = kNeedToBuyText;
-    if (toolTip) toolTip->SetActive(!enabled);
+    Interactable(btnSubmit, enabled);
+    SetText(txtToolTip, kNeedToBuyText);
+    Show(toolTip, !enabled);
 }
 
 // ---- Safe area and back key.

@@ -15,6 +15,7 @@
 
 #include "engine/Input.h"
 #include "engine/Node.h"
+#include "engine/Runtime.h"
 #include "engine/Scenes.h"
 #include "engine/UIText.h"
 #include "game/match/GameController.h"
@@ -265,6 +266,40 @@ TEST(UIControllerTest, AScreenWithoutAPanelItDrivesIsRefusedByName) {
         EXPECT_FALSE(ui->Bind(*screen));
         EXPECT_TRUE(log.Has(LogLevel::Error, std::string("'") + name + "' is missing")) << name;
     }
+}
+
+// Other screens' tests make a controller with only the parts they look at.
+TEST(UIControllerTest, AControllerWithoutItsScreenTakesEveryCall) {
+    Runtime runtime(RuntimeConfig{});
+    auto* ui = runtime.CreateNode("UIController")->Add<UIController>();
+    runtime.Tick(ScreenWorld::kFrame);
+    ui->AutoOnClickType();
+    ui->ShowTapList();
+    EXPECT_FALSE(ui->isMotion);  // nothing slides, so nothing blocks the next slide
+    ui->PreviewModel();
+    EXPECT_EQ(ui->previewState, 2);
+    ui->PreviewModel();
+    EXPECT_EQ(ui->previewState, 1);
+    ui->ShowComfirmBuyPopup(0, Offer(10, "1"));
+    ui->CloseComfirmAdsBuyPopup();
+    ui->ShowComfirmBuyPopup(0, Offer(10, "2"));
+    ui->ShowMakeUpTab();
+    ui->HideMakeUpTab();
+    ui->HideListItem(true);
+    ui->ShowBottomButton();
+    ui->PrepareForSubmit();
+    ui->NotFullDressedNotice();
+    ui->CancelSubmit();
+    ui->SetSubmitEnabled(false);
+    ui->SetTypeButtonsInteractable(false);
+    ui->ResetAllTypeButton();
+    ui->CloseLoadingAds();
+    ui->ApplySafeArea();
+    ui->ShowShopPanel("AddGemGameplay");
+    ui->ShowFreeCash(0);
+    runtime.GetInput().QueueBack();
+    for (int i = 0; i < 60; ++i) runtime.Tick(ScreenWorld::kFrame);
+    EXPECT_FALSE(ui->isMotion);
 }
 
 TEST(UIControllerTest, BackKeyDuringTheTutorialDoesNothing) {
