@@ -194,15 +194,13 @@ bool UIController::Bind(Node& screen) {
 
     // The balances and trophies follow the profile.
     if (auto* profile = GameManager::instance) {
-        auto show = [](Node* bar, const char* textName) {
-            UIText* t = bar ? bar->FindDeep(textName) ? bar->FindDeep(textName)->Get<UIText>() : nullptr : nullptr;
-            return [t](int32_t v) {
-                if (t) t->text = std::to_string(v);
-            };
+        auto display = [&find](Node* bar, const char* textName) {
+            UIText* t = find.Get<UIText>(textName, bar);
+            return [t](int32_t v) { SetText(t, std::to_string(v)); };
         };
-        auto soft = show(softCurrencyBar, "txtSoftCurrency");
-        auto hard = show(hardCurrencyBar, "txtHardCurrency");
-        auto trophies = show(trophyBar, "txtTrophies");
+        auto soft = display(softCurrencyBar, "txtSoftCurrency");
+        auto hard = display(hardCurrencyBar, "txtHardCurrency");
+        auto trophies = display(trophyBar, "txtTrophies");
         soft(profile->softCurrency);
         hard(profile->hardCurrency);
         trophies(profile->trophies);
