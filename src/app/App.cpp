@@ -217,23 +217,37 @@ int App::RunLook(std::ostream& err) {
     driver.presenter = presenter_;
     driver.adNetwork = adNetwork_.get();
     // A fresh data folder: the consent form comes first; the tutorial's short lists are skipped.
+    auto run = [&](const std::string& line, nlohmann::json& answer) {
+        answer = nlohmann::json::parse(driver.Handle(line), nullptr, false);
+        if (!answer.is_discarded() && answer.value("ok", false)) return true;
+        std::string why = answer.is_object() ? answer.value("error", std::string("no answer")) : "no answer";
+        err << "vestara: --look: '" << line << "' failed: " << why << '\n';
+        return false;
+    };
     std::vector<std::string> script = {"pref set IS_TUT_DONE int 1", "until consentAccept 30", "tap consentAccept",
                                        "until MainMenu/home 30", "match " + std::to_string(*options_.lookTask),
                                        "step 3"};
+    nlohmann::json answer;
+    for (const std::string& line : script)
+        if (!run(line, answer)) return 1;
+    // The task popup opens over the screen in a normal match.
+    if (run("node popupTask", answer) && answer.value("shown", false) && run("find **/popupTask/**/btnClose", answer) &&
+        answer.contains("paths") && !answer["paths"].empty() && !run("tap " + answer["paths"][0].get<std::string>(), answer))
+        return 1;
+    script.clear();
+    script.push_back("step 1");
     for (int32_t item : options_.lookItems) {
         script.push_back("wear " + std::to_string(item));
         script.push_back("step 0.6");
     }
+    for (const std::string& line : script)
+        if (!run(line, answer)) return 1;
+    // Make-up is worn in the face view: back to the whole model.
+    if (run("node makeupTab", answer) && answer.value("shown", false) && !(run("back", answer) && run("step 1", answer)))
+        return 1;
     // Preview hides the lists; the dressing sparkle has faded by the end of the wait.
-    script.insert(script.end(), {"tap btnPreview", "step 1.5", "screenshot " + options_.screenshot});
-    for (const std::string& line : script) {
-        nlohmann::json answer = nlohmann::json::parse(driver.Handle(line), nullptr, false);
-        if (answer.is_discarded() || !answer.value("ok", false)) {
-            std::string why = answer.is_object() ? answer.value("error", std::string("no answer")) : "no answer";
-            err << "vestara: --look: '" << line << "' failed: " << why << '\n';
-            return 1;
-        }
-    }
+    for (const std::string& line : {std::string("tap btnPreview"), std::string("step 1.5"), "screenshot " + options_.screenshot})
+        if (!run(line, answer)) return 1;
     return 0;
 }
 
