@@ -109,7 +109,10 @@ bool GamePlayScene::Build(Node& root, Prefabs& prefabs) {
     game->objBackground = backgroundNode;
     game->background = background;
     game->softCurrencyText = softText;
-    game->playerShadow = playerNode->Find("shadow") ? playerNode->Find("shadow")->Get<SpriteRenderer>() : nullptr;
+    Node* shadow = playerNode->Find("shadow");
+    game->playerShadow = shadow ? shadow->Get<SpriteRenderer>() : nullptr;
+    Node* playerCanvas = playerNode->Find("canvasPlayer");
+    game->canvasPlayer = playerCanvas ? playerCanvas->Get<Canvas>() : nullptr;
     game->rayCast = screenCanvas;
 
     tool->Add<DragItemController>();
