@@ -68,12 +68,12 @@ void TypeController::Init(const Types& types, int index) {
         loader->LoadSprite(types.icon, 1, shown(false, types.icon));
         loader->LoadSprite(types.icon_selected, 1, shown(true, types.icon_selected));
     }
-    if (std::optional<int32_t> level = typelock::LockLevel(GetRuntime(), types)) {
+    if (std::optional<int32_t> level = TypeLock::LockLevel(GetRuntime(), types)) {
         status = kLocked;
         if (lock) {
             lock->SetActive(true);
-            typelock::SetText(*lock, "txtLock", LockText(*level));
-            typelock::SetText(*lock, "txtLabel", Label(index));
+            TypeLock::SetText(*lock, "txtLock", LockText(*level));
+            TypeLock::SetText(*lock, "txtLabel", Label(index));
         }
     }
 }

@@ -8,9 +8,9 @@
 #include "game/shell/PrefKeys.h"
 #include "io/Prefs.h"
 
-namespace vestara::typelock {
+namespace vestara {
 
-std::optional<int32_t> LockLevel(Runtime& runtime, const Types& types) {
+std::optional<int32_t> TypeLock::LockLevel(Runtime& runtime, const Types& types) {
     auto* remote = FirebaseController::instance;
     if (!remote) return std::nullopt;
     auto it = remote->groupTypeLevelData.find(types.lv_unlock_id);
@@ -24,7 +24,7 @@ std::optional<int32_t> LockLevel(Runtime& runtime, const Types& types) {
     return std::nullopt;
 }
 
-void SetText(Node& panel, const char* name, const std::string& text) {
+void TypeLock::SetText(Node& panel, const char* name, const std::string& text) {
     if (Node* n = panel.FindDeep(name))
         if (auto* t = n->Get<UIText>()) {
             t->text = text;
@@ -32,4 +32,4 @@ void SetText(Node& panel, const char* name, const std::string& text) {
         }
 }
 
-}  // namespace vestara::typelock
+}  // namespace vestara

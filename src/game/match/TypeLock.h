@@ -13,13 +13,13 @@ namespace vestara {
 class Node;
 class Runtime;
 
-namespace typelock {
+class TypeLock {
+public:
+    // The level that opens the category when it is still locked, else nullopt (a category whose
+    // level row is missing is open, logged).
+    static std::optional<int32_t> LockLevel(Runtime& runtime, const Types& types);
+    // Shows the text of the lock panel's child named name, when there is one.
+    static void SetText(Node& panel, const char* name, const std::string& text);
+};
 
-// The level that opens the category when it is still locked, else nullopt (a category whose
-// level row is missing is open, logged).
-std::optional<int32_t> LockLevel(Runtime& runtime, const Types& types);
-// Sets the text of the child named name below panel, when there is one.
-void SetText(Node& panel, const char* name, const std::string& text);
-
-}  // namespace typelock
 }  // namespace vestara

@@ -43,14 +43,14 @@ void TypeMakeupController::Init(const Types& types, int index) {
             }
         });
     }
-    if (std::optional<int32_t> level = typelock::LockLevel(GetRuntime(), types)) {
+    if (std::optional<int32_t> level = TypeLock::LockLevel(GetRuntime(), types)) {
         status = kLocked;
         // A locked make-up category shows its icon at half strength.
         if (icon) icon->color = Color{1, 1, 1, 0.5f};
         if (lock) {
             lock->SetActive(true);
-            typelock::SetText(*lock, "txtLock", TypeController::LockText(*level));
-            typelock::SetText(*lock, "txtLabel", TypeController::Label(index));
+            TypeLock::SetText(*lock, "txtLock", TypeController::LockText(*level));
+            TypeLock::SetText(*lock, "txtLabel", TypeController::Label(index));
         }
     }
 }
