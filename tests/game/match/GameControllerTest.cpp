@@ -343,6 +343,28 @@ TEST_F(GameControllerTest, QuittingLogsEndMatchWithTheWornItemsOfTheTasksCategor
     EXPECT_EQ(scene->runtime.GetScenes().ActiveName(), "MainMenu");
 }
 
+TEST_F(GameControllerTest, AnEventMatchReportsItsBuysHiresResultsAndEndAsEventOnes) {
+    scene->runtime.GetScenes().Register(1, "MainMenu", [](Node&) {});
+    scene->loader->gameMode = GameMode::Event;
+    prefs->SetInt(PrefKeys::kCurGem, 50);
+    GameController& gc = Open();
+    gc.BuyItem(1, scene->outfit->CurrentList()[1], "clothes", "2");
+    EXPECT_EQ(Param(analytics.Last("sink"), "placement"), "event_buy_item");
+    gc.currentTypeItemHire = "clothes";
+    gc.HireItem(0);
+    EXPECT_EQ(Param(analytics.Last("event_buy_item_ad"), "item"), "501");
+    EXPECT_EQ(analytics.Count("normal_buy_item_ad"), 0);
+    gc.Winner(true);
+    gc.Winner(false);
+    EXPECT_EQ(analytics.Count("event_lose_match"), 1);
+    EXPECT_EQ(Attributed(), (std::vector<std::string>{"event_buy_item_ad", "event_win_match", "pass_lv1", "event_lose_match"}));
+    gc.ReturnHome(false);
+    EXPECT_EQ(Param(analytics.Last("end_match"), "mode"), "event");
+    EXPECT_EQ(Param(analytics.Last("end_match"), "result"), "lose");
+    gc.ReturnHome(true);
+    EXPECT_EQ(analytics.Count("end_match"), 1) << "one way out per match";
+}
+
 // A normal match puts the task's cover in the task popup and shows the info button; an event
 // match asks for no cover and keeps the info button hidden.
 TEST_F(GameControllerTest, OnlyANormalMatchPreparesTheTaskPopup) {
