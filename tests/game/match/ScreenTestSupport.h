@@ -128,6 +128,14 @@ public:
         return "(absent)";
     }
 
+    // Closes the task popup the intro opens over the screen (taps made through the input system
+    // would land on it).
+    void CloseTaskPopup() {
+        if (!ui->popupTask->ActiveSelf()) return;
+        Tap(ui->popupTask->FindDeep("btnClose"));
+        Run(1);
+    }
+
     RecordingAudio& Audio() { return dynamic_cast<RecordingAudio&>(runtime.GetAudio()); }
     size_t Played(const std::string& clip) {
         auto& p = Audio().played;

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/Input.h"
 #include "engine/Node.h"
+#include "engine/ScrollView.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "game/match/ScreenTestSupport.h"
@@ -52,6 +54,48 @@ TEST(TypeControllerTest, ButtonsFollowTheTaskFilterInButtonOrder) {
             EXPECT_EQ(w.Clothing(TypeIndex::Hair), nullptr);
         }
     }
+}
+
+// Task 21 offers 14 clothing categories: more than the column shows at once.
+TEST(TypeControllerTest, ALongCategoryColumnScrollsToItsLastButton) {
+    ScreenWorld w;
+    w.TutorialDone(true);
+    w.Open(21);
+    w.Run(6);
+    w.CloseTaskPopup();
+    ASSERT_EQ(w.ui->typeButton.size(), 14u);
+    auto* scroll = w.ui->clothesTypeRow->Get<ScrollView>();
+    ASSERT_NE(scroll, nullptr);
+    Node* last = &w.ui->typeButton.back()->GetNode();
+    const Rect view = w.ui->clothesTypeRow->ScreenRect();
+    ASSERT_GT(last->ScreenRect().y + last->ScreenRect().h, view.y + view.h) << "the last button starts out of view";
+
+    // A finger drags the column up by far more than it holds.
+    Input& input = w.runtime.GetInput();
+    Vec2 at{view.x + view.w / 2, view.y + view.h - 40};
+    input.QueuePointerDown(at);
+    w.Run(ScreenWorld::kFrame);
+    for (int i = 0; i < 30; ++i) {
+        at.y -= 40;
+        input.QueuePointerMove(at);
+        w.Run(ScreenWorld::kFrame);
+    }
+    input.QueuePointerUp(at);
+    w.Run(1);
+    const Rect lastNow = last->ScreenRect();
+    EXPECT_LE(lastNow.y + lastNow.h, view.y + view.h + 1) << "the last button came into view";
+    EXPECT_GE(lastNow.y, view.y - 1);
+
+    // The button that came into view (props, open from the start) takes a tap.
+    TypeController* c = w.ui->typeButton.back();
+    ASSERT_EQ(c->typeIndex, TypeIndex::Ballon);
+    const Vec2 centre = last->ScreenCentre();
+    input.QueuePointerDown(centre);
+    w.Run(ScreenWorld::kFrame);
+    input.QueuePointerUp(centre);
+    w.Run(1);
+    EXPECT_EQ(c->status, TypeController::kSelected);
+    EXPECT_EQ(ItemController::instance->typeIndex, TypeIndex::Ballon);
 }
 
 TEST(TypeControllerTest, ACategoryOpensAtItsLevelRowsTrophies) {
