@@ -68,7 +68,8 @@ TEST(DressUpMatchE2e, AMatchFromIntroToSubmitWithABuyAHireAndMakeUpThenQuit) {
     const auto dress = Pick(catalogue, 1, true), skin = Pick(catalogue, 41, true), lips = Pick(catalogue, 12, false);
     const auto bag = Pick(catalogue, 6, false);  // bags open at 2 trophies
     const auto hair = Pick(catalogue, 10, false), eyes = Pick(catalogue, 33, false);
-    ASSERT_TRUE(dress && skin && lips && bag && hair && eyes) << "the beach catalogue lacks an item this test wears";
+    const auto hat = Pick(catalogue, 32, false);  // an accessory: listed in the accessory category
+    ASSERT_TRUE(dress && skin && lips && bag && hair && eyes && hat) << "the beach catalogue lacks an item this test wears";
     const std::string base = "GamePlay/gameplay/rayCast/";
 
     DataDir data;
@@ -111,6 +112,11 @@ TEST(DressUpMatchE2e, AMatchFromIntroToSubmitWithABuyAHireAndMakeUpThenQuit) {
         {"wear " + std::to_string(*bag), "category 5 of item " + std::to_string(*bag) + " is locked"},
     };
     for (const Refusal& r : refusals) EXPECT_EQ(game.Ask(r.command)["error"], r.error) << r.command;
+
+    json accessory = game.Ask("wear " + std::to_string(*hat));
+    EXPECT_EQ(accessory["category"], 32) << accessory.dump();
+    EXPECT_EQ(accessory["type"], 45);
+    EXPECT_EQ(accessory["worn"], true);
 
     // A buy with cash: the dress is tried on with its offer, then bought.
     json tried = game.Ask("wear " + std::to_string(*dress));
@@ -203,6 +209,7 @@ TEST(DressUpMatchE2e, AMatchFromIntroToSubmitWithABuyAHireAndMakeUpThenQuit) {
     EXPECT_EQ(end["type_12"], *lips);
     EXPECT_EQ(end["type_33"], *eyes);
     EXPECT_EQ(end["type_10"], *hair);
+    EXPECT_EQ(end["type_32"], *hat) << "an accessory under its sub-category";
     EXPECT_EQ(end.count("type_2"), 0u) << "no top under the dress";
 
     EXPECT_EQ(game.Ask("quit")["ok"], true);
