@@ -57,13 +57,19 @@ bool GamePlayScene::Build(Node& root, Prefabs& prefabs) {
     Node* noConnection = bind.Node("rayCast/popupNoConnection");
     Node* lockToolTips = bind.Node("rayCast/lockItemToolTips");
     Node* makeupBuyPopup = bind.Node("rayCast/panelSafe/makeupTab/popupBuy");
-    if (!bind.Ok()) return false;
+    // A screen that cannot be put together is taken away whole: no controller runs on part of it.
+    auto fail = [scene] {
+        Log::Error(kTag, "the match scene cannot be built; it stays empty");
+        scene->GetRuntime().Destroy(scene);
+        return false;
+    };
+    if (!bind.Ok()) return fail();
 
     auto* playerRig = playerNode->Add<ModelRig>();
     auto* competitorRig = competitorNode->Add<ModelRig>();
     if (!playerRig->Build(types, prefabs, ItemController::kPlayerLayer) ||
         !competitorRig->Build(types, prefabs, ItemController::kCompetitorLayer))
-        return false;
+        return fail();
 
     // Created in the order they start: the competitor's rig is bound before the player's
     // controller orders both models; scores and the win draw are ready before the screen asks for
@@ -88,7 +94,7 @@ bool GamePlayScene::Build(Node& root, Prefabs& prefabs) {
 
     auto* ui = scene->CreateChild("UIController")->Add<UIController>();
     ui->prefabs = &prefabs;
-    if (!ui->Bind(*scene)) return false;
+    if (!ui->Bind(*scene)) return fail();
 
     auto* clothes = clothesList->GetNode().Parent()->Add<ItemScrollView>();
     clothes->list = clothesList;
