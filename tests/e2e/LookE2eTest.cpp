@@ -1,0 +1,52 @@
+// A designer's look through the real game: `vestara --offscreen --look TASK:ITEM,... --screenshot
+// FILE` dresses the player's model on the task and saves the screen; a bad look says why.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "e2e/DriverProcess.h"
+#include "io/ImageCodec.h"
+#include "support/TempDir.h"
+
+namespace vestara::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::optional<Image> Look(const fs::path& file, const std::string& look, DriverProcess::Outcome& outcome) {
+    outcome = DriverProcess::Run({VESTARA_BINARY, "--offscreen", "--content", VESTARA_CONTENT, "--seed", "1",
+                                  "--look", look, "--screenshot", file.string(), "--log-level", "error"},
+                                 "", std::chrono::milliseconds(60000));
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    return ImageCodec::Decode(std::string((std::istreambuf_iterator<char>(in)), {}));
+}
+
+TEST(LookE2e, ItemsChangeThePictureAndAnUnofferedItemIsRefused) {
+    TempDir dir;
+    DriverProcess::Outcome bare, dressed, refused;
+    auto plain = Look(dir / "plain.png", "2381", bare);
+    if (!plain && bare.err.find("offscreen") != std::string::npos) GTEST_SKIP() << "no offscreen renderer: " << bare.err;
+    ASSERT_EQ(bare.status, 0) << bare.err;
+    ASSERT_TRUE(plain);
+    // A dress (1002) and hair (10002) on the same task.
+    auto look = Look(dir / "look.png", "2381:1002,10002", dressed);
+    ASSERT_EQ(dressed.status, 0) << dressed.err;
+    ASSERT_TRUE(look);
+    ASSERT_EQ(look->width, plain->width);
+    ASSERT_EQ(look->height, plain->height);
+    size_t changed = 0;
+    for (size_t i = 0; i + 3 < look->rgba.size(); i += 4)
+        changed += look->rgba[i] != plain->rgba[i] || look->rgba[i + 1] != plain->rgba[i + 1] ||
+                   look->rgba[i + 2] != plain->rgba[i + 2];
+    EXPECT_GT(changed, look->rgba.size() / 4 / 50) << "the dress and hair should change a good part of the screen";
+
+    EXPECT_FALSE(Look(dir / "none.png", "2381:777777", refused));
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_NE(refused.err.find("wear 777777"), std::string::npos) << refused.err;
+}
+
+}  // namespace
+}  // namespace vestara::testing
