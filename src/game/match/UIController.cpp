@@ -10,6 +10,7 @@
 #include "engine/Runtime.h"
 #include "engine/ScrollView.h"
 #include "engine/Tween.h"
+#include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
@@ -626,6 +627,9 @@ void UIController::CloseLoadingAds() {
 
 void UIController::SetSubmitEnabled(bool enabled) {
     Interactable(btnSubmit, enabled);
+    // A disabled submit button is drawn dimmed.
+    if (UIImage* image = btnSubmit ? btnSubmit->Get<UIImage>() : nullptr)
+        image->color = enabled ? Color::White() : Color{0.7f, 0.7f, 0.7f, 1};
     SetText(txtToolTip, kNeedToBuyText);
     Show(toolTip, !enabled);
 }
