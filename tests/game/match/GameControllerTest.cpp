@@ -7,6 +7,7 @@
 
 #include <filesystem>
 
+#include "engine/Audio.h"
 #include "engine/Device.h"
 #include "engine/Node.h"
 #include "engine/Prefabs.h"
@@ -363,6 +364,26 @@ TEST_F(GameControllerTest, AnEventMatchReportsItsBuysHiresResultsAndEndAsEventOn
     EXPECT_EQ(Param(analytics.Last("end_match"), "result"), "lose");
     gc.ReturnHome(true);
     EXPECT_EQ(analytics.Count("end_match"), 1) << "one way out per match";
+}
+
+TEST_F(GameControllerTest, TheCompetitorsRevealFadesTheMusicOutAndHandsOverToGradingASecondLater) {
+    GameController& gc = Open();
+    int gradings = 0;
+    gc.onStartGrading = [&] { ++gradings; };
+    Audio& audio = scene->runtime.GetAudio();
+    audio.PlayMusic("gameplay", true);
+    audio.SetMusicVolume(1);
+    gc.StartRoutine(gc.ScoreCounting());
+    scene->runtime.RunFor(0.9);
+    EXPECT_EQ(gradings, 0);
+    EXPECT_LT(audio.MusicVolume(), 1.f);
+    scene->runtime.RunFor(0.2);
+    EXPECT_EQ(gradings, 1);
+    EXPECT_TRUE(audio.MusicPlaying());
+    scene->runtime.RunFor(1);
+    EXPECT_FALSE(audio.MusicPlaying()) << "silent after two seconds";
+    EXPECT_EQ(audio.MusicVolume(), 1.f) << "at full volume for what plays next";
+    EXPECT_EQ(gradings, 1);
 }
 
 // A normal match puts the task's cover in the task popup and shows the info button; an event
