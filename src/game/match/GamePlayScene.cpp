@@ -1,6 +1,7 @@
 #include "game/match/GamePlayScene.h"
 
 #include "engine/Animator.h"
+#include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Node.h"
 #include "engine/PrefabBinder.h"
@@ -57,6 +58,9 @@ bool GamePlayScene::Build(Node& root, Prefabs& prefabs) {
     Node* noConnection = bind.Node("rayCast/popupNoConnection");
     Node* lockToolTips = bind.Node("rayCast/lockItemToolTips");
     Node* makeupBuyPopup = bind.Node("rayCast/panelSafe/makeupTab/popupBuy");
+    Node* dataNull = bind.Node("rayCast/popupDataNull");
+    auto* dataNullHome = bind.Get<Button>("rayCast/popupDataNull/content/btnHome");
+    auto* competitorAnimator = bind.Get<Animator>("transformCompetitor");
     // A screen that cannot be put together is taken away whole: no controller runs on part of it.
     auto fail = [scene] {
         Log::Error(kTag, "the match scene cannot be built; it stays empty");
@@ -78,6 +82,20 @@ bool GamePlayScene::Build(Node& root, Prefabs& prefabs) {
     competitor->Bind(*competitorRig);
     auto* items = scene->CreateChild("ItemController")->Add<ItemController>();
     items->Bind(*playerRig);
+    // Without a catalogue the match cannot be played: the notice leads home.
+    items->popupDataNull = dataNull;
+    dataNullHome->onClick
+        .Connect([] {
+            if (auto* g = GameController::instance) g->ReturnHome(true);
+        })
+        .Release();
+    // The accessory sub-slots stay clear until the competitor has come on stage.
+    competitorAnimator
+        ->Bind("ShowSubTypeItem",
+               [] {
+                   if (auto* c = CompetitorModel::instance) c->ShowSubTypeItem();
+               })
+        .Release();
 
     auto* scores = scene->CreateChild("ScoreController")->Add<ScoreController>();
     scores->playerScoreText = leftScore->GetNode().Add<Counting>();
@@ -111,7 +129,7 @@ bool GamePlayScene::Build(Node& root, Prefabs& prefabs) {
     auto* game = scene->CreateChild("GameController")->Add<GameController>();
     game->transformPlayer = playerNode;
     game->transformCompetitor = competitorNode;
-    game->animatorCompetitor = competitorNode->Get<Animator>();
+    game->animatorCompetitor = competitorAnimator;
     game->objBackground = backgroundNode;
     game->background = background;
     game->softCurrencyText = softText;

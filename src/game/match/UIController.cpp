@@ -36,7 +36,7 @@ namespace {
 constexpr const char* kTag = "UIController";
 constexpr float kPopupOpenSeconds = 0.4f, kPopupCloseSeconds = 0.2f;
 // Category buttons: the clothing column and the make-up row.
-constexpr float kTypeButtonStep = 112, kTypeButtonPad = 8;
+constexpr float kTypeButtonStep = 80, kTypeButtonPad = 6;
 constexpr float kMakeupButtonStep = 106, kMakeupButtonPad = 6;
 
 bool IsEventMatch() {

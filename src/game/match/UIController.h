@@ -108,7 +108,7 @@ public:
     static constexpr float kBuyWithHireX = 90, kBuyAloneX = 0, kBuyButtonY = -41;
     // Heights of the sliding panels.
     static constexpr float kBuyPopupShownY = 339.5f, kBuyPopupHiddenY = -400;
-    static constexpr float kListShownX = -200, kListHiddenX = 200;
+    static constexpr float kListShownX = -166, kListHiddenX = 200;
     static constexpr float kSubmitShownY = 65, kSubmitHiddenY = -200;
     static constexpr float kMakeupTabShownY = 154, kMakeupTabHiddenY = -400;
     static constexpr float kBackgroundListX = -100, kBackgroundPreviewX = 0;

@@ -18,9 +18,13 @@
 #include "engine/Runtime.h"
 #include "engine/Scenes.h"
 #include "engine/UIText.h"
+#include "engine/Animator.h"
+#include "engine/SpriteRenderer.h"
+#include "game/match/CompetitorModel.h"
 #include "game/match/GameController.h"
 #include "game/match/ScreenTestSupport.h"
 #include "game/match/TypeIndex.h"
+#include "game/rig/SubTypeItem.h"
 #include "support/LogCatcher.h"
 
 namespace vestara {
@@ -60,6 +64,28 @@ TEST(UIControllerTest, PreviewTappedTwiceQuicklyIgnoresTheSecondTap) {
     EXPECT_EQ(w.ui->previewState, 1);
     EXPECT_TRUE(w.ui->listItemTab->ActiveSelf());
     EXPECT_FLOAT_EQ(w.ui->objBackground->Rect().anchoredPosition.x, UIController::kBackgroundListX);
+}
+
+// The item list sits at the right edge with the category column right beside it, both clear of
+// the model's body (the right half of the screen's centre), and the preview slides both off screen.
+TEST(UIControllerTest, TheListsStayClearOfTheModelAndSlideWhollyOffScreen) {
+    ScreenWorld w;
+    w.TutorialDone(true);
+    w.Open(2381);
+    w.Run(kIntro);
+    const Rect screen = w.runtime.GetScenes().ActiveRoot()->FindDeep("rayCast")->ScreenRect();
+    Node* list = w.ui->listItemTab->Find("list");
+    ASSERT_NE(list, nullptr);
+    const Rect items = list->ScreenRect(), column = w.ui->clothesTypeRow->ScreenRect();
+    EXPECT_NEAR(items.x + items.w, screen.x + screen.w, screen.w * 0.02f) << "the list ends at the right edge";
+    EXPECT_LE(column.x + column.w, items.x);
+    EXPECT_GE(column.x + column.w, items.x - screen.w * 0.02f) << "the column stands right beside the list";
+    EXPECT_GE(column.x, screen.x + screen.w * 0.65f) << "the column leaves the model's body clear";
+
+    ScreenWorld::Tap(w.ui->btnPreview);
+    w.Run(1);
+    ASSERT_EQ(w.ui->previewState, 2);
+    EXPECT_GE(w.ui->clothesTypeRow->ScreenRect().x, screen.x + screen.w) << "nothing of the lists is left on screen";
 }
 
 TEST(UIControllerTest, BuyPopupShowsTheOfferOfTheItemsCurrency) {
@@ -320,6 +346,54 @@ TEST(UIControllerTest, BackKeyDuringTheTutorialDoesNothing) {
         EXPECT_EQ(w.ui->state_gameplay, STATE_GAMEPLAY::DressUp);
         EXPECT_EQ(w.runtime.GetScenes().ActiveName(), "GamePlay");
     }
+}
+
+TEST(UIControllerTest, AMatchWithoutACatalogueShowsANoticeThatLeadsHome) {
+    for (const bool catalogue : {true, false}) {
+        SCOPED_TRACE(catalogue);
+        ScreenWorld w;
+        w.TutorialDone(true);
+        w.Open(2381, [&] {
+            if (!catalogue) w.loader->itemData.types.clear();
+        });
+        w.Run(kIntro);
+        Node* notice = w.runtime.GetScenes().ActiveRoot()->FindDeep("popupDataNull");
+        ASSERT_NE(notice, nullptr);
+        ASSERT_EQ(ItemController::instance->popupDataNull, notice);
+        EXPECT_EQ(notice->ActiveSelf(), !catalogue);
+        if (catalogue) continue;
+        ScreenWorld::Tap(notice->FindDeep("btnHome"));
+        w.Run(0.5);
+        EXPECT_EQ(w.runtime.GetScenes().ActiveName(), "MainMenu");
+        const auto ends = w.Events("end_match");
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ScreenWorld::Param(ends[0], "result"), "quit");
+    }
+}
+
+// Task 31 offers accessories: the competitor's accessory sub-slots stay clear until its entrance ends.
+TEST(UIControllerTest, TheCompetitorsEntranceFadesInItsAccessories) {
+    ScreenWorld w;
+    w.TutorialDone(true);
+    w.Open(31);
+    w.Run(kIntro);
+    CompetitorModel* competitor = CompetitorModel::instance;
+    ASSERT_NE(competitor, nullptr);
+    const std::vector<SubTypeItem*> subs = competitor->SubSlots();
+    ASSERT_FALSE(subs.empty());
+    competitor->RandomItem();
+    auto alphas = [&] {
+        std::vector<float> out;
+        for (SubTypeItem* sub : subs) out.push_back(sub->spriteRenderer->color.a);
+        return out;
+    };
+    const std::vector<float> clear(subs.size(), 0.f), opaque(subs.size(), 1.f);
+    ASSERT_EQ(alphas(), clear);
+    ASSERT_TRUE(GameController::instance->animatorCompetitor->Play("CompetitorAppear"));
+    w.Run(0.3);
+    EXPECT_EQ(alphas(), clear) << "the accessories wait for the end of the entrance";
+    w.Run(1.5);
+    EXPECT_EQ(alphas(), opaque);
 }
 
 }  // namespace
