@@ -1,10 +1,11 @@
 // Building a tiny source tree: the same sources give the same bytes, item positions are the
-// centres of the cropped pictures (in 4x pixels for the 4x categories), and back layers share
-// their item's crop.
+// centres of the cropped pictures (in 4x pixels for the 4x categories), back layers share
+// their item's crop, and pictures the game masks with carry their mask region.
 #include <cmath>
 
 #include "ToolsTestSupport.h"
 #include "vestara-content/Builder.h"
+#include "vestara-content/ItemRenderer.h"
 #include "vestara-content/Raster.h"
 
 namespace vestara::content {
@@ -61,6 +62,8 @@ TEST(BuildTest, PositionsAreTheCentresOfTheCroppedPictures) {
         {1001, 125, 230, 50, 60, "pack/bytes/uploads/item/1001.png"},      // a 50 x 60 box at (100, 200)
         {12001, 500, 920, 200, 240, "pack/bytes/uploads/item/12001.png"},  // the same box, drawn at 4x
         {1002, 125, 225, 70, 70, "server/cdn/uploads/item/1002.png"},      // front and back share one crop
+        {32001, 320, 155, 80, 110, "pack/bytes/uploads/item/32001.png"},   // a hat: its drawing and the mask region under it
+        {32002, 320, 110, 40, 20, "pack/bytes/uploads/item/32002.png"},    // the head marker: the drawing alone
     };
     for (const auto& c : cases) {
         Json it = FindItem(cat, c.id);
@@ -83,6 +86,33 @@ TEST(BuildTest, PositionsAreTheCentresOfTheCroppedPictures) {
     // Event-only pictures are served but not shipped.
     EXPECT_FALSE(fs::exists(out.Path() / "pack/bytes/uploads/item/1002.png"));
     EXPECT_TRUE(fs::exists(out.Path() / "pack/bytes/uploads/item/thumb/1001.png"));
+}
+
+// The hat's mask region (280..360 x 110..210) lies under its drawing (300..340 x 100..120) in
+// pixels the game's masks take and the eye does not; the thumbnail frames the drawing alone.
+TEST(BuildTest, AMaskRegionIsFaintPixelsUnderTheDrawing) {
+    TempDir out;
+    Report report;
+    ASSERT_TRUE(Build(out.Path(), report, 0)) << report.Text();
+    auto bytes = ReadFile(out.Path() / "pack/bytes/uploads/item/32001.png");
+    ASSERT_TRUE(bytes);
+    auto picture = Raster::Decode(*bytes);
+    ASSERT_TRUE(picture);
+    struct Case {
+        int x, y;  // design px; the picture starts at (280, 100)
+        int alpha;
+        const char* where;
+    };
+    const Case cases[] = {
+        {320, 105, 255, "the drawing"},
+        {320, 115, 255, "the drawing over the mask region"},
+        {285, 150, ItemRenderer::kMaskAlpha, "the mask region"},
+        {359, 209, ItemRenderer::kMaskAlpha, "the mask region's last pixel"},
+        {285, 105, 0, "beside the drawing, above the mask region"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(picture->Alpha(c.x - 280, c.y - 100), c.alpha) << c.where;
+    EXPECT_EQ(ReadFile(out.Path() / "pack/bytes/uploads/item/thumb/32001.png"),
+              ReadFile(out.Path() / "pack/bytes/uploads/item/thumb/32002.png"));
 }
 
 TEST(BuildTest, WritesTextsSoundsSpritesAndTheServerTree) {
@@ -125,15 +155,26 @@ TEST(BuildTest, WritesTextsSoundsSpritesAndTheServerTree) {
 }
 
 TEST(BuildTest, ABrokenSourceFailsTheBuildAndNamesTheFile) {
-    TempDir src, out;
-    fs::copy(kTiny, src.Path(), fs::copy_options::recursive);
-    ASSERT_TRUE(WriteFile(src.Path() / "records/items.json", R"({"items": [{"id": 1, "type": 1, "art": {"t": "nothing"}}]})"));
-    BuildOptions options;
-    options.source = src.Path();
-    options.out = out.Path();
-    Report report;
-    EXPECT_FALSE(Builder(options).Run(report));
-    EXPECT_NE(report.Text().find("records/items.json: item 1: art: no template \"nothing\""), std::string::npos) << report.Text();
+    struct Case {
+        const char* item;
+        const char* expect;
+    };
+    const Case cases[] = {
+        {R"({"id": 1, "type": 1, "art": {"t": "nothing"}})", "records/items.json: item 1: art: no template \"nothing\""},
+        {R"({"id": 2, "type": 32, "art": {"t": "box"}})", "item 2: art: head-wear without the head marker needs a mask pass"},
+        {R"({"id": 3, "type": 4, "art": {"t": "box"}, "marker": "black"})", "item 3: art: marked shoes need a mask pass"},
+    };
+    for (const auto& c : cases) {
+        TempDir src, out;
+        fs::copy(kTiny, src.Path(), fs::copy_options::recursive);
+        ASSERT_TRUE(WriteFile(src.Path() / "records/items.json", std::string(R"({"items": [)") + c.item + "]}"));
+        BuildOptions options;
+        options.source = src.Path();
+        options.out = out.Path();
+        Report report;
+        EXPECT_FALSE(Builder(options).Run(report)) << c.item;
+        EXPECT_NE(report.Text().find(c.expect), std::string::npos) << report.Text();
+    }
 }
 
 }  // namespace

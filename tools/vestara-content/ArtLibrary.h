@@ -1,7 +1,8 @@
 // The art sources: SVG templates and partials, named palettes and patterns, and the per-category
 // art settings. Expands a recipe (template, palette, pattern, variables) into an SVG document
 // for one drawing pass: "front" (the worn picture), "back" (the layer behind the body), "top"
-// (a shoe's strap layer) or "" for plain pictures.
+// (a shoe's strap layer), "mask" (the region a masking picture must cover, see ItemRenderer) or
+// "" for plain pictures.
 #pragma once
 
 #include <map>

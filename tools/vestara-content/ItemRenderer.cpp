@@ -35,15 +35,24 @@ int ScaleOf(const ArtLibrary& art, int typeId) {
 }
 }  // namespace
 
+bool ItemRenderer::CarriesMask(int typeId, const std::string& marker) {
+    if (typeId == 32) return marker != "head";
+    if (typeId == 4) return marker == "black";
+    return false;
+}
+
 bool ItemRenderer::Render(const ArtRecipe& recipe, int typeId, bool fullCanvas, ItemPictures& out,
-                          std::vector<std::string>& errors) const {
+                          std::vector<std::string>& errors, bool withMask) const {
     const int scale = std::max(1, ScaleOf(art_, typeId));
     out.scale = scale;
     std::vector<std::string> names = Passes(typeId), svgs;
+    const size_t pictures = names.size();  // the passes that become pictures; the mask pass follows them
+    if (withMask) names.push_back("mask");
     std::vector<Canvas> layers;
-    RectI bounds;
+    RectI visible, crop;
     std::vector<bool> drawn;
-    for (const auto& pass : names) {
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& pass = names[i];
         auto svg = art_.Svg(recipe, pass, errors);
         if (!svg) return false;
         Canvas c(kCanvasW, kCanvasH);
@@ -54,7 +63,8 @@ bool ItemRenderer::Render(const ArtRecipe& recipe, int typeId, bool fullCanvas, 
         }
         RectI b = Raster::AlphaBounds(c);
         drawn.push_back(!b.Empty());
-        bounds = Union(bounds, b);
+        if (i < pictures) visible = Union(visible, b);
+        crop = Union(crop, b);
         svgs.push_back(*svg);
         layers.push_back(std::move(c));
     }
@@ -62,20 +72,27 @@ bool ItemRenderer::Render(const ArtRecipe& recipe, int typeId, bool fullCanvas, 
         errors.push_back("the front pass draws nothing");
         return false;
     }
-    if (fullCanvas) bounds = {0, 0, kCanvasW, kCanvasH};
+    if (withMask && !drawn[pictures]) {
+        errors.push_back(typeId == 32 ? "head-wear without the head marker needs a mask pass (the hair shows only inside the hat picture)"
+                                      : "marked shoes need a mask pass (a marked garment shows only inside the shoe picture)");
+        return false;
+    }
+    if (fullCanvas) visible = crop = {0, 0, kCanvasW, kCanvasH};
 
-    std::vector<std::string> pngs(names.size());
+    std::vector<std::string> pngs(pictures);
     if (scale == 1) {
-        for (size_t i = 0; i < names.size(); ++i)
-            if (drawn[i]) pngs[i] = Raster::EncodePng(Raster::Crop(layers[i], bounds));
-        out.posX = bounds.x + bounds.w / 2.0;
-        out.posY = bounds.y + bounds.h / 2.0;
-        out.bounds = {double(bounds.x), double(bounds.y), double(bounds.w), double(bounds.h)};
+        if (withMask) Raster::Underlay(layers[0], layers[pictures], kMaskAlpha);
+        for (size_t i = 0; i < pictures; ++i)
+            if (drawn[i]) pngs[i] = Raster::EncodePng(Raster::Crop(layers[i], crop));
+        out.posX = crop.x + crop.w / 2.0;
+        out.posY = crop.y + crop.h / 2.0;
+        out.bounds = {double(visible.x), double(visible.y), double(visible.w), double(visible.h)};
+        out.crop = {double(crop.x), double(crop.y), double(crop.w), double(crop.h)};
     } else {
         // Render the padded region again at the category's scale and crop it exactly there.
-        RectI region{bounds.x - 2, bounds.y - 2, bounds.w + 4, bounds.h + 4};
+        RectI region{crop.x - 2, crop.y - 2, crop.w + 4, crop.h + 4};
         std::vector<Canvas> big;
-        RectI bigBounds;
+        RectI bigCrop, bigVisible;
         for (size_t i = 0; i < names.size(); ++i) {
             Canvas c(region.w * scale, region.h * scale);
             std::string err;
@@ -84,23 +101,31 @@ bool ItemRenderer::Render(const ArtRecipe& recipe, int typeId, bool fullCanvas, 
                 errors.push_back(names[i] + " pass at scale: " + err);
                 return false;
             }
-            if (drawn[i]) bigBounds = Union(bigBounds, Raster::AlphaBounds(c));
+            if (drawn[i]) {
+                RectI b = Raster::AlphaBounds(c);
+                bigCrop = Union(bigCrop, b);
+                if (i < pictures) bigVisible = Union(bigVisible, b);
+            }
             big.push_back(std::move(c));
         }
-        for (size_t i = 0; i < names.size(); ++i)
-            if (drawn[i]) pngs[i] = Raster::EncodePng(Raster::Crop(big[i], bigBounds));
-        out.posX = region.x * scale + bigBounds.x + bigBounds.w / 2.0;
-        out.posY = region.y * scale + bigBounds.y + bigBounds.h / 2.0;
-        out.bounds = {region.x + bigBounds.x / double(scale), region.y + bigBounds.y / double(scale),
-                      bigBounds.w / double(scale), bigBounds.h / double(scale)};
+        if (withMask) Raster::Underlay(big[0], big[pictures], kMaskAlpha);
+        for (size_t i = 0; i < pictures; ++i)
+            if (drawn[i]) pngs[i] = Raster::EncodePng(Raster::Crop(big[i], bigCrop));
+        out.posX = region.x * scale + bigCrop.x + bigCrop.w / 2.0;
+        out.posY = region.y * scale + bigCrop.y + bigCrop.h / 2.0;
+        auto design = [&](const RectI& r) {
+            return RegionF{region.x + r.x / double(scale), region.y + r.y / double(scale), r.w / double(scale), r.h / double(scale)};
+        };
+        out.bounds = design(bigVisible);
+        out.crop = design(bigCrop);
     }
     out.front = pngs[0];
-    out.back = names.size() > 1 ? pngs[1] : "";
-    out.top = names.size() > 2 ? pngs[2] : "";
+    out.back = pictures > 1 ? pngs[1] : "";
+    out.top = pictures > 2 ? pngs[2] : "";
     if (!out.back.empty() && !out.top.empty()) errors.push_back("a shoe may have a back layer or a strap layer, not both");
 
     std::vector<std::string> thumbSvgs, thumbNames;
-    for (size_t i = 0; i < names.size(); ++i) {
+    for (size_t i = 0; i < pictures; ++i) {
         if (!drawn[i]) continue;
         thumbSvgs.push_back(svgs[i]);
         thumbNames.push_back(names[i]);

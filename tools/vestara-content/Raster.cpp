@@ -115,6 +115,22 @@ RectI Raster::AlphaBounds(const Canvas& canvas, int threshold) {
     return {minX, minY, maxX - minX + 1, maxY - minY + 1};
 }
 
+void Raster::Underlay(Canvas& canvas, const Canvas& cover, uint8_t alpha) {
+    if (!canvas.Valid() || !cover.Valid() || canvas.W() != cover.W() || canvas.H() != cover.H()) return;
+    cairo_surface_flush(canvas.Surface());
+    cairo_surface_flush(cover.Surface());
+    unsigned char* data = cairo_image_surface_get_data(canvas.Surface());
+    const unsigned char* under = cairo_image_surface_get_data(cover.Surface());
+    int stride = cairo_image_surface_get_stride(canvas.Surface()), coverStride = cairo_image_surface_get_stride(cover.Surface());
+    for (int y = 0; y < canvas.H(); ++y) {
+        uint32_t* row = reinterpret_cast<uint32_t*>(data + static_cast<size_t>(y) * stride);
+        const uint32_t* c = reinterpret_cast<const uint32_t*>(under + static_cast<size_t>(y) * coverStride);
+        for (int x = 0; x < canvas.W(); ++x)
+            if ((c[x] >> 24) >= 128 && (row[x] >> 24) < alpha) row[x] = static_cast<uint32_t>(alpha) << 24;
+    }
+    cairo_surface_mark_dirty(canvas.Surface());
+}
+
 Canvas Raster::Crop(const Canvas& canvas, RectI rect) {
     Canvas out(rect.w, rect.h);
     if (!out.Valid() || !canvas.Valid()) return out;

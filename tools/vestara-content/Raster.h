@@ -64,6 +64,10 @@ public:
     static void Draw(Canvas& dst, const Canvas& src, double x, double y, double scale = 1.0, double alpha = 1.0);
     // Fills the canvas with a colour.
     static void Fill(Canvas& canvas, const Rgb& colour, double alpha = 1.0);
+    // Raises every pixel of canvas that cover covers (at least half) to an alpha of at least
+    // alpha, in black: a fill too faint to see that still widens the picture's silhouette where
+    // the game cuts another layer to it. Both canvases have the same size.
+    static void Underlay(Canvas& canvas, const Canvas& cover, uint8_t alpha);
 
     // PNG bytes: a 256-colour palette with alpha by default (flat art loses nothing visible),
     // or full colour for pictures with long smooth gradients.

@@ -109,7 +109,8 @@ void RecordBuilder::RenderItems() {
     }
     ParallelFor(jobs.size(), [&](size_t i) {
         Job& j = jobs[i];
-        j.ok = ItemRenderer(ctx_.art).Render(j.recipe, j.type, j.fullCanvas, j.pics, j.errors);
+        bool mask = ItemRenderer::CarriesMask(j.type, j.source.value("marker", std::string()));
+        j.ok = ItemRenderer(ctx_.art).Render(j.recipe, j.type, j.fullCanvas, j.pics, j.errors, mask);
     }, ctx_.jobs);
 
     std::map<int, std::tuple<std::string, std::string, std::string>> paths;  // id → image, back, thumb

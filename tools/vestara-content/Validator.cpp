@@ -233,7 +233,8 @@ void Validator::Run(Report& report) {
     using Step = void (Validator::*)(Ctx&);
     const std::pair<const char*, Step> steps[] = {
         {"settings", &Validator::Settings}, {"categories", &Validator::Categories},
-        {"topics and tasks", &Validator::TopicsAndTasks}, {"items", &Validator::Items}, {"model", &Validator::Model},
+        {"topics and tasks", &Validator::TopicsAndTasks}, {"items", &Validator::Items}, {"masks", &Validator::Masks},
+        {"model", &Validator::Model},
         {"progression", &Validator::Progression}, {"events", &Validator::Events}, {"daily", &Validator::Daily},
         {"names", &Validator::Names}, {"pictures", &Validator::Pictures}, {"sounds", &Validator::Sounds}};
     for (const auto& [name, step] : steps) {
@@ -651,6 +652,87 @@ void Validator::Items(Ctx& c) {
                     c.Add("text/tasks.json", "task " + S(IntOr(t, "id")), "sub-category " + S(f) + " without the accessory parent 45");
             }
         }
+    }
+}
+
+// ------------------------------------------------------------------------------------------ masks
+
+namespace {
+// Alpha bytes up to this are a mask region: near-invisible pixels that widen a picture's
+// silhouette for the game's masks (which take any alpha from 1 up). Above it is the drawing.
+constexpr int kFaintAlpha = 4;
+
+struct Span {
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    bool Empty() const { return x1 < x0; }
+    void Add(double ax, double ay, double bx, double by) {
+        x0 = std::min(x0, ax), y0 = std::min(y0, ay), x1 = std::max(x1, bx), y1 = std::max(y1, by);
+    }
+};
+
+}  // namespace
+
+// Pictures the game uses as masks must carry the region where the masked layer shows: a hat
+// without the head marker shows the hair only inside its picture, marked shoes show a marked
+// dress or bottom only inside theirs. The drawing alone would cut those layers away.
+void Validator::Masks(Ctx& c) {
+    auto where = [&](const Json& it, const std::string& field) -> std::optional<fs::path> {
+        std::string path = StripBytes(StrOr(it, field.c_str()));
+        if (IntOr(it, "in_local") == 1 && c.packFiles.count("bytes/" + path)) return c.pack / "bytes" / path;
+        if (c.hasServer && c.serverFiles.count("cdn/" + path)) return c.server / "cdn" / path;
+        return std::nullopt;
+    };
+    // The reach of the masked layers in design px: hair pictures are drawn at 4x (the rig scales
+    // the hair slot by 0.25), dresses and bottoms at 1x.
+    Span hair, garments;
+    for (const auto& [id, it] : c.items) {
+        int64_t tid = c.itemType[id];
+        bool marked = (tid == 1 || tid == 3) && StrOr(it, "thumb_top") == kBlack;
+        if (tid != 10 && !marked) continue;
+        auto path = where(it, "image");
+        auto info = path ? c.Probe(*path) : std::nullopt;
+        if (!info) continue;
+        double k = tid == 10 ? 4.0 : 1.0;
+        double x = it.value("pos_x", 0.0) / k, y = it.value("pos_y", 0.0) / k, hw = info->width / k / 2, hh = info->height / k / 2;
+        (tid == 10 ? hair : garments).Add(x - hw, y - hh, x + hw, y + hh);
+    }
+    for (const auto& [id, it] : c.items) {
+        int64_t tid = c.itemType[id];
+        std::string top = StrOr(it, "thumb_top");
+        bool hat = tid == 32 && top != kHead, shoes = tid == 4 && top == kBlack;
+        if (!hat && !shoes) continue;
+        auto path = where(it, "image");
+        auto bytes = path ? ReadFile(*path) : std::nullopt;
+        auto canvas = bytes ? Raster::Decode(*bytes) : std::nullopt;
+        if (!canvas) continue;  // a missing or broken picture is reported with the catalogue
+        // Where the picture lies on the model canvas, in design px, and its alpha.
+        const int w = canvas->W(), h = canvas->H();
+        const double picLeft = it.value("pos_x", 0.0) - w / 2.0, picTop = it.value("pos_y", 0.0) - h / 2.0;
+        std::vector<uint8_t> rgba = Raster::Straight(*canvas);
+        auto alpha = [&](int x, int y) { return rgba[(static_cast<size_t>(y) * w + x) * 4 + 3]; };
+        int drawTop = h, drawBottom = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (alpha(x, y) > kFaintAlpha) drawTop = std::min(drawTop, y), drawBottom = std::max(drawBottom, y);
+        if (drawBottom < 0) continue;
+        // The mask region beyond the drawing: below it for a hat, above it for shoes.
+        int from = hat ? drawBottom + 1 : 0, to = hat ? h : drawTop;
+        Span faint;
+        for (int y = from; y < to; ++y)
+            for (int x = 0; x < w; ++x)
+                if (alpha(x, y) > 0 && alpha(x, y) <= kFaintAlpha) faint.Add(picLeft + x, picTop + y, picLeft + x + 1, picTop + y + 1);
+        const Span& reach = hat ? hair : garments;
+        // The region must join the drawing and cover the masked layer's whole reach beyond it.
+        bool joined = !faint.Empty() && (hat ? faint.y0 <= picTop + drawBottom + 1 : faint.y1 >= picTop + drawTop);
+        bool covers = reach.Empty() || (faint.x0 <= reach.x0 + 1 && faint.x1 >= reach.x1 - 1 &&
+                                        (hat ? faint.y1 >= reach.y1 - 1 : faint.y0 <= reach.y0 + 1));
+        if (joined && covers) continue;
+        char want[96];
+        std::snprintf(want, sizeof want, "x %.0f..%.0f, y %s %.0f", reach.x0, reach.x1, hat ? "down to" : "up to", hat ? reach.y1 : reach.y0);
+        std::string what = hat ? "head-wear without the head marker needs near-invisible mask pixels under its drawing over the hair's reach ("
+                               : "marked shoes need near-invisible mask pixels above their drawing over the marked garments' reach (";
+        c.Add("(catalogues)", "item " + S(id), what + (reach.Empty() ? std::string("any") : std::string(want)) +
+                                                   "), as the game shows that layer only inside this picture");
     }
 }
 

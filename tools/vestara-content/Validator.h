@@ -32,6 +32,7 @@ private:
     void Categories(Ctx& c);
     void TopicsAndTasks(Ctx& c);
     void Items(Ctx& c);
+    void Masks(Ctx& c);
     void Model(Ctx& c);
     void Progression(Ctx& c);
     void Events(Ctx& c);
