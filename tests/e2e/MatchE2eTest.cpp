@@ -1,6 +1,6 @@
 // The match scene through the real game: `match TASK_ID` sets up a match and opens "GamePlay" with
-// both models in their default look; offscreen, its screenshot shows the player's model drawn
-// over the competitor's.
+// both models in their default look; offscreen, its screenshot shows the player's model and not yet
+// the competitor's.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -78,7 +78,7 @@ TEST(MatchE2e, MatchOpensTheMatchSceneWithBothModelsDressed) {
     EXPECT_EQ(game.Wait(), 0);
 }
 
-TEST(MatchE2e, TheScreenshotShowsThePlayerInFrontOfTheCompetitor) {
+TEST(MatchE2e, TheScreenshotShowsThePlayerAndNoCompetitorBeforeSubmit) {
     MatchDir dir;
     DriverProcess game(dir.Args("--offscreen"));
     ASSERT_TRUE(game.Started());
@@ -115,9 +115,10 @@ TEST(MatchE2e, TheScreenshotShowsThePlayerInFrontOfTheCompetitor) {
         {"backdrop", 100, 100, MatchPack::kBackdrop},
         {"player, left of its body", 330, 700, MatchPack::kLeft},
         {"player's hair over its head", 375, 200, MatchPack::kHair},
-        {"player's right arm over the competitor's left arm", 491, 500, MatchPack::kRight},
-        {"competitor, left of its body", 540, 659, MatchPack::kLeft},
-        {"competitor, right of its body", 595, 659, MatchPack::kRight},
+        {"player's right arm", 491, 500, MatchPack::kRight},
+        // The competitor waits out of sight until the look is submitted.
+        {"no competitor left of its body", 540, 659, MatchPack::kBackdrop},
+        {"no competitor right of its body", 595, 659, MatchPack::kBackdrop},
     };
     for (const auto& p : probes) {
         uint32_t c = at(p.x, p.y);

@@ -111,6 +111,8 @@ void GameController::PrepareScene() {
     Runtime& runtime = GetRuntime();
     if (!feedback::TutorialDone(runtime) && tutorialPanel) tutorialPanel->SetActive(true);
     SetInput(false);
+    // The competitor stays out of sight until the look is submitted.
+    if (transformCompetitor) transformCompetitor->SetActive(false);
     Device& device = runtime.GetDevice();
     if (FirebaseController::instance && FirebaseController::instance->sleepMode == 1) device.keepAwake = true;
     device.targetFrameRate = 60;

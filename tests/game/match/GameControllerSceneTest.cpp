@@ -99,8 +99,11 @@ TEST(GameControllerOnTheScreen, SubmitDressesTheCompetitorGradesAndGivesTheSlotM
     ItemController& items = *ItemController::instance;
     WearFirst(w, TypeIndex::DressSet);
     WearFirst(w, TypeIndex::Shoes);
+    ASSERT_NE(game.transformCompetitor, nullptr);
+    EXPECT_FALSE(game.transformCompetitor->ActiveSelf()) << "the competitor is out of sight while the player dresses";
     game.Submit();
     EXPECT_EQ(w.ui->state_gameplay, STATE_GAMEPLAY::Submit);
+    EXPECT_TRUE(game.transformCompetitor->ActiveInHierarchy());
     const auto& rival = CompetitorModel::instance->items;
     EXPECT_TRUE(std::any_of(rival.begin(), rival.end(), [](const auto& e) { return e.second >= 0; }));
     EXPECT_GT(ScoreController::instance->playerScore, 0);
