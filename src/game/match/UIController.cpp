@@ -169,6 +169,11 @@ bool UIController::Bind(Node& screen) {
     });
     Wire(btnPreview, [this] { PreviewModel(); });
     Wire(btnMakeup, game([](GameController& g) { g.ZoomToFace(false); }));
+    // The face view's own way back (the device back key does the same).
+    Wire(makeupTab ? makeupTab->Find("btnBackMakeup") : nullptr, [this] {
+        if (state_gameplay != STATE_GAMEPLAY::Makeup) return;
+        if (auto* g = GameController::instance) g->ZoomOutFace(false);
+    });
     Wire(btnSubmit, [this] { PrepareForSubmit(); });
     Wire(addCash, [this] { AddCashOnClick(); });
     Wire(addGem, [this] { AddGemOnClick(); });

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Button.h"
+
 #include "engine/Canvas.h"
 #include "engine/SpriteMask.h"
 #include "engine/SpriteRenderer.h"
@@ -82,7 +84,10 @@ TEST(GameControllerOnTheScreen, TheFaceViewOpensOnTheFirstMakeUpCategoryAndClose
     EXPECT_FLOAT_EQ(game.transformPlayer->localScale.x, GameController::kFaceZoomScale);
     EXPECT_TRUE(ui.makeupTab->ActiveSelf());
 
-    game.ZoomOutFace(false);
+    // The face view's back button (players without a back key).
+    Node* back = ui.makeupTab->Find("btnBackMakeup");
+    ASSERT_TRUE(back && back->Get<Button>());
+    back->Get<Button>()->Click();
     EXPECT_EQ(ui.state_gameplay, STATE_GAMEPLAY::None);
     w.Run(GameController::kMoveSeconds + 0.05);
     EXPECT_EQ(ui.state_gameplay, STATE_GAMEPLAY::DressUp);
