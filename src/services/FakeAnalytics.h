@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "services/AnalyticsService.h"
@@ -40,6 +41,18 @@ public:
         int n = 0;
         for (const auto& e : events) n += e.name == name;
         return n;
+    }
+    // A parameter of an event as text: "<no event>" for a null event, "<absent>" when it has no
+    // such parameter.
+    static std::string ParamText(const Event* e, const std::string& name) {
+        if (!e) return "<no event>";
+        for (const auto& p : e->params)
+            if (p.name == name) {
+                if (auto* text = std::get_if<std::string>(&p.value)) return *text;
+                if (auto* whole = std::get_if<int64_t>(&p.value)) return std::to_string(*whole);
+                return std::to_string(std::get<double>(p.value));
+            }
+        return "<absent>";
     }
     // The last event of that name, or null.
     const Event* Last(const std::string& name) const {

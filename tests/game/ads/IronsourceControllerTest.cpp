@@ -24,16 +24,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60;
 
-std::string Text(const FakeAnalytics::Event* e, const std::string& name) {
-    if (!e) return "<no event>";
-    for (const auto& p : e->params)
-        if (p.name == name) {
-            if (auto* s = std::get_if<std::string>(&p.value)) return *s;
-            if (auto* i = std::get_if<int64_t>(&p.value)) return std::to_string(*i);
-            return std::to_string(std::get<double>(p.value));
-        }
-    return "<absent>";
-}
+std::string Text(const FakeAnalytics::Event* e, const std::string& name) { return FakeAnalytics::ParamText(e, name); }
 
 std::vector<std::string> Names(const FakeAnalytics::Event* e) {
     std::vector<std::string> names;

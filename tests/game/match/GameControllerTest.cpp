@@ -46,16 +46,7 @@ Item Priced(int32_t id, int32_t price, const char* unit) {
 // Unix seconds of a local civil time read as UTC.
 int64_t Local(int y, int mo, int d, int h, int mi, int s) { return UnixFromCivil(CivilTime{y, mo, d, h, mi, s}); }
 
-std::string Param(const FakeAnalytics::Event* e, const std::string& name) {
-    if (!e) return "<no event>";
-    for (const auto& p : e->params)
-        if (p.name == name) {
-            if (auto* s = std::get_if<std::string>(&p.value)) return *s;
-            if (auto* i = std::get_if<int64_t>(&p.value)) return std::to_string(*i);
-            return std::to_string(std::get<double>(p.value));
-        }
-    return "<absent>";
-}
+std::string Param(const FakeAnalytics::Event* e, const std::string& name) { return FakeAnalytics::ParamText(e, name); }
 
 // Attribution tokens are the event names, so the recorded tokens read as names.
 Settings TokenSettings() {

@@ -118,15 +118,7 @@ public:
             if (e.name == name) out.push_back(e);
         return out;
     }
-    static std::string Param(const FakeAnalytics::Event& e, const std::string& name) {
-        for (const auto& p : e.params)
-            if (p.name == name) {
-                if (auto* s = std::get_if<std::string>(&p.value)) return *s;
-                if (auto* i = std::get_if<int64_t>(&p.value)) return std::to_string(*i);
-                return "(number)";
-            }
-        return "(absent)";
-    }
+    static std::string Param(const FakeAnalytics::Event& e, const std::string& name) { return FakeAnalytics::ParamText(&e, name); }
 
     // Closes the task popup the intro opens over the screen (taps made through the input system
     // would land on it).
