@@ -16,7 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::optional<Image> Look(const fs::path& file, const std::string& look, DriverProcess::Outcome& outcome) {
-    outcome = DriverProcess::Run({VESTARA_BINARY, "--offscreen", "--content", VESTARA_CONTENT, "--seed", "1",
+    // The GL driver keeps allocations for the life of the process; leak checks (sanitizer builds)
+    // are for our own code, which the headless tests cover.
+    outcome = DriverProcess::Run({"/usr/bin/env", "ASAN_OPTIONS=detect_leaks=0", VESTARA_BINARY, "--offscreen", "--content", VESTARA_CONTENT, "--seed", "1",
                                   "--look", look, "--screenshot", file.string(), "--log-level", "error"},
                                  "", std::chrono::milliseconds(60000));
     std::ifstream in(file, std::ios::binary);
