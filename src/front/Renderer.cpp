@@ -332,10 +332,60 @@ void Renderer::DrawSprite(const SpriteRenderer& sr) {
     if (!tex) return;
     float uv[4];
     SpriteUv(*sr.sprite, *tex, uv);
+    // Only the part that can be seen is filled: clothes carrying a mask region are mostly pixels
+    // too faint to see, and fill is what a frame costs on slow GPUs.
+    const Visible& v = VisibleBounds(*sr.sprite);
+    if (v.x1 <= v.x0 || v.y1 <= v.y0) return;
+    auto at = [&corners](float fx, float fy) {
+        // Corners are top-left, top-right, bottom-right, bottom-left of an affine quad.
+        return Vec2{corners[0].x + (corners[1].x - corners[0].x) * fx + (corners[3].x - corners[0].x) * fy,
+                    corners[0].y + (corners[1].y - corners[0].y) * fx + (corners[3].y - corners[0].y) * fy};
+    };
+    Vec2 trimmed[4] = {at(v.x0, v.y0), at(v.x1, v.y0), at(v.x1, v.y1), at(v.x0, v.y1)};
+    float du = uv[2] - uv[0], dv = uv[3] - uv[1];
     batch_.SetClip(std::nullopt);
     batch_.SetTexture(tex->name);
-    batch_.Quad(corners, uv[0], uv[1], uv[2], uv[3], SpriteBatch::Pack(colour));
+    batch_.Quad(trimmed, uv[0] + du * v.x0, uv[1] + dv * v.y0, uv[0] + du * v.x1, uv[1] + dv * v.y1,
+                SpriteBatch::Pack(colour));
+    auto cross = [](Vec2 a, Vec2 b, Vec2 c) { return std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)); };
+    stats_.spriteArea += cross(trimmed[0], trimmed[1], trimmed[3]);
     ++stats_.sprites;
+}
+
+const Renderer::Visible& Renderer::VisibleBounds(const Sprite& sprite) {
+    const Picture& picture = *sprite.GetPicture();
+    Rect r = sprite.PixelRect();
+    // Picture versions are unique for the run; the rectangle tells sprites of one sheet apart.
+    uint64_t key = picture.id * 1000003u ^ (uint64_t(uint32_t(r.x)) << 40) ^ (uint64_t(uint32_t(r.y)) << 20) ^
+                   uint64_t(uint32_t(r.w) * 31u + uint32_t(r.h));
+    if (auto it = visible_.find(key); it != visible_.end()) return it->second;
+    if (visible_.size() > 8192) visible_.clear();  // pictures come and go; start over now and then
+    Visible v;
+    const Image& img = picture.image;
+    int x0 = std::max(0, int(r.x)), y0 = std::max(0, int(r.y));
+    int x1 = std::min(img.width, int(r.x + r.w)), y1 = std::min(img.height, int(r.y + r.h));
+    if (img.Valid() && r.w > 0 && r.h > 0 && x1 > x0 && y1 > y0) {
+        int minX = x1, minY = y1, maxX = x0 - 1, maxY = y0 - 1;
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* row = img.rgba.data() + (size_t(y) * img.width) * 4;
+            for (int x = x0; x < x1; ++x)
+                if (row[size_t(x) * 4 + 3] >= kFaintAlpha) {
+                    minX = std::min(minX, x);
+                    maxX = std::max(maxX, x);
+                    minY = std::min(minY, y);
+                    maxY = y;
+                }
+        }
+        if (maxX < minX) {
+            v = Visible{0, 0, 0, 0};
+        } else {
+            v.x0 = (minX - r.x) / r.w;
+            v.x1 = (maxX + 1 - r.x) / r.w;
+            v.y0 = (minY - r.y) / r.h;
+            v.y1 = (maxY + 1 - r.y) / r.h;
+        }
+    }
+    return visible_.emplace(key, v).first->second;
 }
 
 void Renderer::DrawImage(const UIImage& image) {

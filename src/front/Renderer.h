@@ -32,6 +32,7 @@ class UIText;
 
 struct RenderStats {
     int sprites = 0, images = 0, texts = 0, particles = 0, masks = 0, culled = 0;
+    double spriteArea = 0;  // design pixels covered by world sprite quads (their fill)
     BatchStats batch;
     size_t textures = 0, textTextures = 0, atlasPages = 0;
 };
@@ -88,6 +89,14 @@ private:
     std::optional<Rect> ViewportChain(const Node* node);
     bool WorldCorners(const Node& node, const Sprite& sprite, bool flipX, Vec2 (&out)[4]) const;
     static void SpriteUv(const Sprite& sprite, const TextureView& view, float (&uv)[4]);
+    // The part of a sprite's pixel rectangle that can be seen, as fractions (x0, y0, x1, y1) of
+    // it: pixels fainter than kFaintAlpha are left out (mask regions, soft margins). Empty (x1 <=
+    // x0) when nothing can be seen. Kept per picture version and rectangle.
+    struct Visible {
+        float x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+    };
+    static constexpr uint8_t kFaintAlpha = 4;
+    const Visible& VisibleBounds(const Sprite& sprite);
 
     SpriteBatch batch_;
     Fonts fonts_;
@@ -100,6 +109,7 @@ private:
     std::vector<MaskSlot> masks_;
     std::vector<size_t> cover_;
     std::unordered_map<const Node*, std::optional<Rect>> clips_;  // this frame's viewport chains
+    std::unordered_map<uint64_t, Visible> visible_;  // by picture version and rectangle
     uint8_t usedBits_ = 0;
     uint64_t frame_ = 0;
     RenderStats stats_;

@@ -40,6 +40,36 @@ TEST_F(TextureTest, InvalidPictureDrawsNothingAndDoesNotCrash) {
     EXPECT_TRUE(Near(PixelAt(Frame(), 375, 667), kBlack));
 }
 
+// Clothes that carry a mask region are mostly pixels too faint to see: only the visible part is
+// filled, and it lands where the whole picture would have put it (flipped or not).
+TEST_F(TextureTest, FaintMarginsAreNotFilledAndTheVisiblePartStaysInPlace) {
+    // 200 x 200 of black at alpha 2/255 around an opaque red square at pixels x 120..160, y 20..60.
+    auto sprite = Picture(200, 200, [](float u, float v) {
+        bool square = u * 200 >= 120 && u * 200 < 160 && v * 200 >= 20 && v * 200 < 60;
+        return square ? Color{1, 0, 0, 1} : Color{0, 0, 0, 2.f / 255};
+    });
+    struct Case {
+        bool flip;
+        float scale;
+    } cases[] = {{false, 1}, {true, 1}, {false, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "flip " << c.flip << ", scale " << c.scale);
+        SpriteRenderer* r = WorldSprite("faint", sprite, {0, 0, 0});
+        r->flipX = c.flip;
+        r->GetNode().localScale = {c.scale, c.scale, 1};
+        Image frame = Frame();
+        // The square's centre is 40 px right of and 60 px above the picture's centre.
+        float dx = (c.flip ? -40.f : 40.f) * c.scale, dy = -60.f * c.scale, half = 20.f * c.scale;
+        int cx = int(375 + dx), cy = int(667 + dy);
+        EXPECT_TRUE(Near(PixelAt(frame, cx, cy), kRed));
+        EXPECT_TRUE(Near(PixelAt(frame, int(cx - half + 2), int(cy - half + 2)), kRed));
+        EXPECT_TRUE(Near(PixelAt(frame, int(cx + half + 3), cy), kBlack));
+        EXPECT_TRUE(Near(PixelAt(frame, cx, int(cy + half + 3)), kBlack));
+        EXPECT_NEAR(Front().Stats().spriteArea, 40 * 40 * c.scale * c.scale, 1) << "only the square is filled";
+        runtime.DestroyImmediate(&r->GetNode());
+    }
+}
+
 TEST_F(TextureTest, DrawsAreBatchedByTexture) {
     auto shared = Solid(16, 16, {1, 1, 1, 1});
     for (int i = 0; i < 50; ++i) WorldSprite("sprite" + std::to_string(i), shared, {float(i % 7) - 3, float(i / 7) - 3, 0}, 0, i);
