@@ -20,6 +20,8 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/match/GameController.h"
+#include "game/shell/PlayerPrefsX.h"
 #include "io/Assets.h"
 #include "io/Files.h"
 #include "io/Http.h"
@@ -227,6 +229,9 @@ int App::RunLook(std::ostream& err) {
     std::vector<std::string> script = {"pref set IS_TUT_DONE int 1", "until consentAccept 30", "tap consentAccept",
                                        "until MainMenu/home 30", "match " + std::to_string(*options_.lookTask),
                                        "step 3"};
+    // The look's items count as owned in its own data folder, so an item that costs something
+    // stays on when the next category is chosen (tried-on items come off).
+    PlayerPrefsX::SetIntArray(*prefs_, GameController::kItemBoughtKey, options_.lookItems);
     nlohmann::json answer;
     for (const std::string& line : script)
         if (!run(line, answer)) return 1;
