@@ -14,6 +14,7 @@
 #include "app/Presenter.h"
 #include "engine/Audio.h"
 #include "engine/Device.h"
+#include "engine/Node.h"
 #include "engine/Prefabs.h"
 #include "engine/Runtime.h"
 #include "engine/SpriteLibrary.h"
@@ -250,8 +251,12 @@ int App::RunLook(std::ostream& err) {
     // Make-up is worn in the face view: back to the whole model.
     if (run("node makeupTab", answer) && answer.value("shown", false) && !(run("back", answer) && run("step 1", answer)))
         return 1;
-    // Preview hides the lists; the dressing sparkle has faded by the end of the wait.
-    for (const std::string& line : {std::string("tap btnPreview"), std::string("step 1.5"), "screenshot " + options_.screenshot})
+    // Preview hides the lists and the dressing sparkle has faded by the end of the wait; the
+    // picture is of the look alone, so the screen's buttons and bars go too.
+    for (const std::string& line : {std::string("tap btnPreview"), std::string("step 1.5")})
+        if (!run(line, answer)) return 1;
+    if (Node* screen = runtime_->FindPath("GamePlay/gameplay/rayCast")) screen->SetActive(false);
+    for (const std::string& line : {std::string("frames 1"), "screenshot " + options_.screenshot})
         if (!run(line, answer)) return 1;
     return 0;
 }
