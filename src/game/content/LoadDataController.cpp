@@ -62,6 +62,11 @@ void LoadDataController::Created() {
     }
 }
 
+const std::vector<Types>& LoadDataController::CurrentTypes() {
+    static const std::vector<Types> kNone;
+    return instance ? instance->taskData.types : kNone;
+}
+
 void LoadDataController::Start() {
     if (instance == this) StartUpLoad();
 }

@@ -51,6 +51,8 @@ public:
     static LoadDataController* Create(Runtime& runtime);
     // "topic_" + id + ".json"
     static std::string TopicFile(int32_t topicID);
+    // The loaded task file's category list (empty when there is no loader yet).
+    static const std::vector<Types>& CurrentTypes();
 
     // ---- Loaded content.
     TaskData taskData;                     // tasks, categories, styles

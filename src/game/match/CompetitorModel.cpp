@@ -37,26 +37,21 @@ namespace {
 
 constexpr const char* kTag = "competitor";
 
-const std::vector<Types>& CategoryList() {
-    static const std::vector<Types> kNone;
-    return LoadDataController::instance ? LoadDataController::instance->taskData.types : kNone;
-}
-
 // The type id of category index, 0 when the list is shorter.
 int32_t IdAt(int index) {
-    const std::vector<Types>& types = CategoryList();
+    const std::vector<Types>& types = LoadDataController::CurrentTypes();
     return index >= 0 && static_cast<size_t>(index) < types.size() ? types[index].id : 0;
 }
 
 int IndexOf(int32_t typeID) {
-    const std::vector<Types>& types = CategoryList();
+    const std::vector<Types>& types = LoadDataController::CurrentTypes();
     for (size_t i = 0; i < types.size(); ++i)
         if (types[i].id == typeID) return static_cast<int>(i);
     return -1;
 }
 
 int OrderAt(int index) {
-    const std::vector<Types>& types = CategoryList();
+    const std::vector<Types>& types = LoadDataController::CurrentTypes();
     return index >= 0 && static_cast<size_t>(index) < types.size() ? types[index].order_layer : 0;
 }
 
@@ -79,10 +74,6 @@ float SafeFactor(float r) {
 // The number of "empty" outcomes added in front of n items: trunc(R * n).
 int EmptyShare(float r, size_t n) { return static_cast<int>(std::trunc(SafeFactor(r) * static_cast<float>(n))); }
 
-void SetMasked(SpriteRenderer* renderer, bool insideMask) {
-    if (renderer) renderer->maskInteraction = insideMask ? MaskInteraction::VisibleInside : MaskInteraction::None;
-}
-
 }  // namespace
 
 void CompetitorModel::Created() { ClaimInstance(this); }
@@ -97,7 +88,7 @@ void CompetitorModel::Bind(ModelRig& competitorRig) {
 
 void CompetitorModel::Start() {
     // Nothing is chosen for any category yet.
-    for (const Types& t : CategoryList()) items[t.id] = -1;
+    for (const Types& t : LoadDataController::CurrentTypes()) items[t.id] = -1;
     // The profile's fixed level-task record is configured with the game: the shipped profile
     // record gives it when nothing has set it.
     GameManager* profile = GameManager::instance;
@@ -200,7 +191,7 @@ void CompetitorModel::NormalDraw() {
         const int index = IndexOf(e);
         int32_t unlockLevel = 0;
         if (index >= 0 && remote) {
-            auto row = remote->groupTypeLevelData.find(CategoryList()[index].lv_unlock_id);
+            auto row = remote->groupTypeLevelData.find(LoadDataController::CurrentTypes()[index].lv_unlock_id);
             if (row != remote->groupTypeLevelData.end()) unlockLevel = row->second.level;
         }
         if (level < unlockLevel) continue;  // a category the player has not opened yet
@@ -216,7 +207,7 @@ void CompetitorModel::PlayerWinDraw() {
     const ItemController* outfit = ItemController::instance;
     Rng& rng = GetRuntime().Random().gameplay;
     const int32_t skinID = IdAt(TypeIndex::Skin);
-    for (const Types& t : CategoryList()) {
+    for (const Types& t : LoadDataController::CurrentTypes()) {
         const int32_t c = t.id;
         const std::vector<Item>* list = ListOf(c);
         if (c == skinID) {
@@ -314,7 +305,7 @@ void CompetitorModel::LoadRendererItem() {
         }
         return &(*list)[choice];
     };
-    const std::vector<Types>& types = CategoryList();
+    const std::vector<Types>& types = LoadDataController::CurrentTypes();
     for (size_t k = 0; k < modelItem.size() && k < types.size(); ++k) {
         const int index = static_cast<int>(k);
         if (index == TypeIndex::Accessory) {
@@ -380,15 +371,15 @@ void CompetitorModel::DrawPictures(int32_t typeID, const Item& item, SpriteRende
             SpriteRenderer* hair = rig ? rig->Slot(TypeIndex::Hair) : nullptr;
             if (item.thumb_top == Item::kHeadNoMaskMarker) {
                 if (hatMask) hatMask->GetNode().SetActive(false);
-                SetMasked(hair, false);
-                SetMasked(ModelRig::BackLayer(hair), false);
+                ModelRig::SetMasked(hair, false);
+                ModelRig::SetMasked(ModelRig::BackLayer(hair), false);
                 return;
             }
             SpritePtr shape = LoadDataController::LoadMask(image);
             if (hatMask) SlotPictures::ReplaceSprite(*hatMask, shape);
             if (rig && rig->hatInnerMask) SlotPictures::ReplaceSprite(*rig->hatInnerMask, shape);
-            SetMasked(hair, true);
-            SetMasked(ModelRig::BackLayer(hair), true);
+            ModelRig::SetMasked(hair, true);
+            ModelRig::SetMasked(ModelRig::BackLayer(hair), true);
             if (hatMask) hatMask->GetNode().SetActive(true);
             if (back && top) SlotPictures::ReplaceSprite(*back, top);
             if (hatMask) hatMask->GetNode().SetWorldPosition(slot.GetNode().WorldPosition());
@@ -401,7 +392,7 @@ void CompetitorModel::DrawPictures(int32_t typeID, const Item& item, SpriteRende
     SpriteRenderer* bottom = rig ? rig->Slot(TypeIndex::Bottom) : nullptr;
     // An unmarked dress or bottom: unmasked, shoes at their own order, second picture behind.
     auto plainGarment = [&] {
-        SetMasked(&slot, false);
+        ModelRig::SetMasked(&slot, false);
         SetShoesOrder(shoesOrder);
         isBottomOrDressHasMask = false;
         if (back) {
@@ -428,11 +419,11 @@ void CompetitorModel::DrawPictures(int32_t typeID, const Item& item, SpriteRende
                 shoesMask->GetNode().SetWorldPosition(slot.GetNode().WorldPosition());
             }
             SetShoesOrder(isBottomOrDressHasMask ? dressOrder + 1 : shoesOrder);
-            SetMasked(bottom, isBottomOrDressHasMask);
+            ModelRig::SetMasked(bottom, isBottomOrDressHasMask);
         } else {
             if (shoesMask) shoesMask->GetNode().SetActive(false);
             SetShoesOrder(shoesOrder);
-            SetMasked(bottom, false);
+            ModelRig::SetMasked(bottom, false);
             // Straps over the shoe, as on the player's model.
             if (SpriteRenderer* straps = ModelRig::TopLayer(&slot)) {
                 SlotPictures::ReplaceSprite(*straps, top);
@@ -456,7 +447,7 @@ void CompetitorModel::DrawPictures(int32_t typeID, const Item& item, SpriteRende
 void CompetitorModel::MaskStep(SpriteRenderer& slot) {
     if (shoesMask && shoesMask->GetNode().ActiveSelf()) {
         SetShoesOrder(OrderAt(TypeIndex::DressSet) + 1);
-        SetMasked(&slot, true);
+        ModelRig::SetMasked(&slot, true);
     }
     isBottomOrDressHasMask = true;
 }

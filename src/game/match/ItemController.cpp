@@ -37,11 +37,6 @@ namespace {
 
 constexpr const char* kTag = "items";
 
-const std::vector<Types>& CategoryList() {
-    static const std::vector<Types> kNone;
-    return LoadDataController::instance ? LoadDataController::instance->taskData.types : kNone;
-}
-
 SpriteRenderer* At(const std::vector<SpriteRenderer*>& slots, int index) {
     return index >= 0 && static_cast<size_t>(index) < slots.size() ? slots[index] : nullptr;
 }
@@ -72,21 +67,21 @@ void ItemController::Bind(ModelRig& playerRig) {
 
 void ItemController::Start() {
     PrepareItemData();
-    const std::vector<Types>& types = CategoryList();
+    const std::vector<Types>& types = LoadDataController::CurrentTypes();
     if (!types.empty()) typeID = types[std::min<size_t>(typeIndex, types.size() - 1)].id;
     SetOrderLayerItem();
     idItemSelected[kSkinType] = kDefaultSkinItem;  // the default skin counts as worn
 }
 
 bool ItemController::IsMakeUp(int index) const {
-    const std::vector<Types>& types = CategoryList();
+    const std::vector<Types>& types = LoadDataController::CurrentTypes();
     return index >= 0 && static_cast<size_t>(index) < types.size() && types[index].IsMakeUp();
 }
 
 Vec3 ItemController::RenderPosition(float x, float y) const { return ModelController::RenderPosition(typeIndex, x, y); }
 
 void ItemController::SetOrderLayerItem() {
-    const std::vector<Types>& types = CategoryList();
+    const std::vector<Types>& types = LoadDataController::CurrentTypes();
     if (types.size() <= static_cast<size_t>(TypeIndex::Hair)) {
         Log::Warn(kTag, "the category list has ", types.size(), " entries; the rig needs at least ", TypeIndex::Hair + 1);
         return;
@@ -154,7 +149,7 @@ void ItemController::SetOrderLayerItem() {
 }
 
 void ItemController::SetOrderLayerResultScene(std::string_view layerName) {
-    const std::vector<Types>& types = CategoryList();
+    const std::vector<Types>& types = LoadDataController::CurrentTypes();
     int layer = GetRuntime().Layers().IndexOf(layerName);
     for (size_t i = 0; i < types.size() && i < typeSprite.size(); ++i) {
         int index = static_cast<int>(i);
@@ -185,7 +180,7 @@ void ItemController::SetOrderLayerResultScene(std::string_view layerName) {
 }
 
 void ItemController::SetShoesMask() {
-    const std::vector<Types>& types = CategoryList();
+    const std::vector<Types>& types = LoadDataController::CurrentTypes();
     if (!shoesMask || types.size() <= static_cast<size_t>(TypeIndex::Bottom)) return;
     SpriteRenderer* dress = At(typeSprite, TypeIndex::DressSet);
     SpriteRenderer* bottom = At(typeSprite, TypeIndex::Bottom);
@@ -212,7 +207,7 @@ void ItemController::ReturnToDefault(int index) {
 }
 
 void ItemController::HideShowDressSet() {
-    const std::vector<Types>& types = CategoryList();
+    const std::vector<Types>& types = LoadDataController::CurrentTypes();
     if (types.size() <= static_cast<size_t>(TypeIndex::Bottom)) return;
     auto show = [&](int index, bool shown) {
         if (SpriteRenderer* s = At(typeSprite, index)) s->GetNode().SetActive(shown);
@@ -260,10 +255,6 @@ namespace vestara {
 
 namespace {
 
-void SetMasked(SpriteRenderer* renderer, bool insideMask) {
-    if (renderer) renderer->maskInteraction = insideMask ? MaskInteraction::VisibleInside : MaskInteraction::None;
-}
-
 // Ids of a comma-separated list; blanks are skipped, anything else that is not a number is logged.
 std::set<int32_t> ParseIds(const std::string& text) {
     std::set<int32_t> ids;
@@ -297,7 +288,7 @@ bool ItemController::IsAccessorySub(int index) { return TypeIndex::IsAccessorySu
 bool ItemController::IsAccessory(int index) { return IsAccessorySub(index) || index == TypeIndex::Accessory; }
 
 int32_t ItemController::AccessoryParentID() const {
-    const std::vector<Types>& types = CategoryList();
+    const std::vector<Types>& types = LoadDataController::CurrentTypes();
     return types.size() > static_cast<size_t>(TypeIndex::Accessory) ? types[TypeIndex::Accessory].id : kAccessoryType;
 }
 
@@ -313,7 +304,7 @@ ItemListView* ItemController::ListFor(int index) const {
 }
 
 void ItemController::PrepareItemData() {
-    const std::vector<Types>& types = CategoryList();
+    const std::vector<Types>& types = LoadDataController::CurrentTypes();
     for (const Types& t : types) idItemSelected[t.id] = 0;
     itemData.clear();
     LoadDataController* loader = LoadDataController::instance;
@@ -393,7 +384,7 @@ void ItemController::ShuffleList(std::vector<Item>& list, bool forced, int32_t f
 }
 
 void ItemController::ChangeType(int newIndex) {
-    const std::vector<Types>& types = CategoryList();
+    const std::vector<Types>& types = LoadDataController::CurrentTypes();
     if (newIndex < 0 || static_cast<size_t>(newIndex) >= types.size()) {
         Log::Warn(kTag, "category index ", newIndex, " is not in the category list (", types.size(), " entries)");
         return;
@@ -546,7 +537,7 @@ void ItemController::ApplyAccessory(const Pending& pending, SpritePtr image, Spr
 }
 
 void ItemController::ApplyByCategory(const Pending& pending, SpriteRenderer& slot, SpritePtr image, SpritePtr top) {
-    const std::vector<Types>& types = CategoryList();
+    const std::vector<Types>& types = LoadDataController::CurrentTypes();
     if (types.size() <= static_cast<size_t>(TypeIndex::Shoes)) return;
     const bool marker = pending.item.thumb_top == Item::kShoeMaskMarker;
     const int dressOrder = types[TypeIndex::DressSet].order_layer;
@@ -571,11 +562,11 @@ void ItemController::ApplyByCategory(const Pending& pending, SpriteRenderer& slo
             }
             if (shoesMask && shoesMask->GetNode().ActiveSelf()) {
                 SetShoesOrder(dressOrder + 1);
-                SetMasked(&slot, true);
+                ModelRig::SetMasked(&slot, true);
             }
             isBottomOrDressHasMask = true;
         } else {
-            SetMasked(&slot, false);
+            ModelRig::SetMasked(&slot, false);
             SetShoesOrder(shoesOrder);
             isBottomOrDressHasMask = false;
             backShows(top);
@@ -593,8 +584,8 @@ void ItemController::ApplyByCategory(const Pending& pending, SpriteRenderer& slo
                 shoesMask->GetNode().SetWorldPosition(slot.GetNode().WorldPosition());
             }
             SetShoesOrder(isBottomOrDressHasMask ? dressOrder + 1 : shoesOrder);
-            SetMasked(dress, isBottomOrDressHasMask);
-            SetMasked(bottom, isBottomOrDressHasMask);
+            ModelRig::SetMasked(dress, isBottomOrDressHasMask);
+            ModelRig::SetMasked(bottom, isBottomOrDressHasMask);
             // The marker is no top picture: straps of the shoes worn before must not stay.
             if (topLayer) ReplaceSprite(*topLayer, nullptr);
         } else {
@@ -605,8 +596,8 @@ void ItemController::ApplyByCategory(const Pending& pending, SpriteRenderer& slo
             }
             if (shoesMask) shoesMask->GetNode().SetActive(false);
             SetShoesOrder(shoesOrder);
-            SetMasked(dress, false);
-            SetMasked(bottom, false);
+            ModelRig::SetMasked(dress, false);
+            ModelRig::SetMasked(bottom, false);
         }
         break;
     }
@@ -638,12 +629,12 @@ void ItemController::SetShoesOrder(int order) {
 
 void ItemController::SetHairMasked(bool masked) {
     SpriteRenderer* hair = At(typeSprite, TypeIndex::Hair);
-    SetMasked(hair, masked);
-    SetMasked(ModelRig::BackLayer(hair), masked);
+    ModelRig::SetMasked(hair, masked);
+    ModelRig::SetMasked(ModelRig::BackLayer(hair), masked);
 }
 
 void ItemController::RemoveItem(bool isRemoveALL, int32_t subTypeID, bool isPlaySound) {
-    const std::vector<Types>& types = CategoryList();
+    const std::vector<Types>& types = LoadDataController::CurrentTypes();
     const int c = typeIndex;
     if (c < 0 || static_cast<size_t>(c) >= types.size()) {
         Log::Warn(kTag, "no category ", c, " to take an item off");
@@ -708,7 +699,7 @@ void ItemController::RemoveItem(bool isRemoveALL, int32_t subTypeID, bool isPlay
     switch (c) {
     case TypeIndex::DressSet:
         ReturnToDefault(c);
-        SetMasked(slot, false);
+        ModelRig::SetMasked(slot, false);
         if (SpriteRenderer* back = ModelRig::BackLayer(slot)) back->GetNode().SetActive(false);
         break;
     case TypeIndex::Top:
@@ -716,13 +707,13 @@ void ItemController::RemoveItem(bool isRemoveALL, int32_t subTypeID, bool isPlay
         break;
     case TypeIndex::Bottom:
         ReturnToDefault(c);
-        SetMasked(slot, false);
+        ModelRig::SetMasked(slot, false);
         break;
     case TypeIndex::Shoes:
         if (isBottomOrDressHasMask) {
             if (shoesMask) shoesMask->GetNode().SetActive(false);
-            SetMasked(At(typeSprite, TypeIndex::DressSet), false);
-            SetMasked(At(typeSprite, TypeIndex::Bottom), false);
+            ModelRig::SetMasked(At(typeSprite, TypeIndex::DressSet), false);
+            ModelRig::SetMasked(At(typeSprite, TypeIndex::Bottom), false);
         }
         break;
     case TypeIndex::Skin:
@@ -785,7 +776,7 @@ void ItemController::RemoveUnpairSubTypeItem() {
 
 int32_t ItemController::GetAccessoryChildType(int32_t itemID) const {
     const int32_t parent = AccessoryParentID();
-    for (const Types& t : CategoryList()) {
+    for (const Types& t : LoadDataController::CurrentTypes()) {
         if (t.parent_id == 0 || t.parent_id != parent) continue;
         auto it = itemData.find(t.id);
         if (it == itemData.end()) continue;
@@ -796,7 +787,7 @@ int32_t ItemController::GetAccessoryChildType(int32_t itemID) const {
 }
 
 bool ItemController::CheckRequireItem() const {
-    const std::vector<Types>& types = CategoryList();
+    const std::vector<Types>& types = LoadDataController::CurrentTypes();
     if (types.size() <= static_cast<size_t>(TypeIndex::Bottom)) return false;
     auto worn = [this, &types](int index) {
         auto it = idItemSelected.find(types[index].id);
@@ -806,7 +797,7 @@ bool ItemController::CheckRequireItem() const {
 }
 
 bool ItemController::CheckHaveMakeup() const {
-    const std::vector<Types>& types = CategoryList();
+    const std::vector<Types>& types = LoadDataController::CurrentTypes();
     for (int index : {TypeIndex::Lips, TypeIndex::Lens, TypeIndex::Eyes, TypeIndex::Eyebrows}) {
         if (static_cast<size_t>(index) >= types.size()) continue;
         auto it = idItemSelected.find(types[index].id);

@@ -19,14 +19,9 @@ namespace vestara {
 
 namespace {
 
-const std::vector<Types>& CategoryList() {
-    static const std::vector<Types> kNone;
-    return LoadDataController::instance ? LoadDataController::instance->taskData.types : kNone;
-}
-
 // The type id of the category at `index` of the task data's list; 0 when the list is shorter.
 int32_t TypeIdAt(int index) {
-    const std::vector<Types>& types = CategoryList();
+    const std::vector<Types>& types = LoadDataController::CurrentTypes();
     return index >= 0 && static_cast<size_t>(index) < types.size() ? types[index].id : 0;
 }
 
@@ -71,7 +66,7 @@ void ScoreController::Start() {
 }
 
 void ScoreController::SetDefaultScores() {
-    for (const Types& t : CategoryList()) {
+    for (const Types& t : LoadDataController::CurrentTypes()) {
         defaultScore[t.id] = 0;
         playerItemScore[t.id] = 0;
         competitorItemScore[t.id] = 0;
@@ -162,7 +157,7 @@ void ScoreController::GradingModel() {
         Zero(playerItemScore, TypeIdAt(TypeIndex::DressSet));
     }
 
-    for (const Types& t : CategoryList()) {
+    for (const Types& t : LoadDataController::CurrentTypes()) {
         if (!InFilter(t.id)) continue;
         playerScore += playerItemScore[t.id];
         competitorScore += competitorItemScore[t.id];

@@ -21,11 +21,6 @@ namespace vestara {
 namespace {
 constexpr const char* kTag = "rig";
 
-const std::vector<Types>& CategoryList() {
-    static const std::vector<Types> kNone;
-    return LoadDataController::instance ? LoadDataController::instance->taskData.types : kNone;
-}
-
 // A named copy: defaults are never released by a slot that replaces them.
 SpritePtr Named(const SpritePtr& sprite, std::string name) {
     if (!sprite) return nullptr;
@@ -43,7 +38,7 @@ Vec3 ModelController::RenderPosition(const std::vector<Types>& types, int index,
     return ModelRig::DesignToSlot(x, y);
 }
 
-Vec3 ModelController::RenderPosition(int index, float x, float y) { return RenderPosition(CategoryList(), index, x, y); }
+Vec3 ModelController::RenderPosition(int index, float x, float y) { return RenderPosition(LoadDataController::CurrentTypes(), index, x, y); }
 
 void ModelController::Created() { ClaimInstance(this); }
 

@@ -94,4 +94,8 @@ ChangeOrderLayerItem* ModelRig::Order(const SpriteRenderer* slot) {
     return slot ? slot->GetNode().Get<ChangeOrderLayerItem>() : nullptr;
 }
 
+void ModelRig::SetMasked(SpriteRenderer* renderer, bool insideMask) {
+    if (renderer) renderer->maskInteraction = insideMask ? MaskInteraction::VisibleInside : MaskInteraction::None;
+}
+
 }  // namespace vestara

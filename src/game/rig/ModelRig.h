@@ -50,6 +50,8 @@ public:
     static SpriteRenderer* BackLayer(const SpriteRenderer* slot);
     static SpriteRenderer* TopLayer(const SpriteRenderer* slot);  // the shoe slot's extra layer
     static ChangeOrderLayerItem* Order(const SpriteRenderer* slot);
+    // A slot (or layer) shown only inside the masks that cover it, or unmasked; null is ignored.
+    static void SetMasked(SpriteRenderer* renderer, bool insideMask);
 
     // Categories whose design coordinates are 4x: "make_up" ones and earrings, necklace, hair,
     // face mask.
