@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "io/Json.h"
+#include "services/AnalyticsParamsJson.h"
 
 namespace vestara {
 
@@ -285,17 +286,7 @@ void AnalyticsLog::DeleteUpTo(int64_t id) {
 }
 
 std::string AnalyticsLog::ToJsonText(const AnalyticsRecord& record) {
-    nlohmann::ordered_json params = nlohmann::ordered_json::object();
-    for (const auto& p : record.params) {
-        if (const auto* s = std::get_if<std::string>(&p.value)) {
-            params[p.name] = *s;
-        } else if (const auto* i = std::get_if<int64_t>(&p.value)) {
-            params[p.name] = *i;
-        } else {
-            double d = std::get<double>(p.value);
-            params[p.name] = std::isfinite(d) ? nlohmann::ordered_json(d) : nlohmann::ordered_json(nullptr);
-        }
-    }
+    auto params = AnalyticsParamsObject<nlohmann::ordered_json>(record.params);
     nlohmann::ordered_json j = nlohmann::ordered_json::object();
     j["id"] = record.id;
     j["kind"] = record.kind;

@@ -8,6 +8,7 @@
 #include "engine/Runtime.h"
 #include "engine/core/Log.h"
 #include "io/Http.h"
+#include "services/AnalyticsParamsJson.h"
 
 namespace vestara {
 
@@ -68,18 +69,7 @@ void LocalAnalytics::SetUploadAllowed(bool allowed) {
 void LocalAnalytics::DrainSinceLast(nlohmann::json& out) {
     if (!out.is_array()) out = nlohmann::json::array();
     for (const auto& record : sinceDrain_) {
-        nlohmann::json params = nlohmann::json::object();
-        for (const auto& p : record.params) {
-            if (const auto* s = std::get_if<std::string>(&p.value)) {
-                params[p.name] = *s;
-            } else if (const auto* i = std::get_if<int64_t>(&p.value)) {
-                params[p.name] = *i;
-            } else {
-                double d = std::get<double>(p.value);
-                params[p.name] = std::isfinite(d) ? nlohmann::json(d) : nlohmann::json(nullptr);
-            }
-        }
-        out.push_back({{"name", record.name}, {"params", std::move(params)}});
+        out.push_back({{"name", record.name}, {"params", AnalyticsParamsObject<nlohmann::json>(record.params)}});
     }
     sinceDrain_.clear();
 }
