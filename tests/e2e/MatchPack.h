@@ -13,6 +13,7 @@
 
 #include "io/Image.h"
 #include "io/ImageCodec.h"
+#include "support/CategoryTable.h"
 
 namespace vestara::testing {
 
@@ -52,29 +53,7 @@ struct MatchPack {
     static void Build(const std::filesystem::path& root, const std::filesystem::path& prefabsFrom, const std::string& settings) {
         using nlohmann::json;
         namespace fs = std::filesystem;
-        struct Row {
-            const char* name;
-            int id;
-            const char* category;
-            int parent, order;
-        };
-        static const Row rows[] = {
-            {"Dress", 1, "dress_up", 0, 32},     {"Top", 2, "dress_up", 0, 28},       {"Bottom", 3, "dress_up", 0, 24},
-            {"Shoes", 4, "dress_up", 0, 20},     {"Earrings", 5, "dress_up", 0, 62},  {"Bag", 6, "dress_up", 0, 54},
-            {"Necklace", 7, "dress_up", 0, 48},  {"Blush", 8, "make_up", 0, 14},      {"Eyebrows", 9, "make_up", 0, 12},
-            {"Hair", 10, "dress_up", 0, 66},     {"Lens", 11, "make_up", 0, 10},      {"Lips", 12, "make_up", 0, 16},
-            {"Flowers", 13, "dress_up", 0, 72},  {"Facemask", 14, "dress_up", 0, 56}, {"Glass", 15, "dress_up", 0, 60},
-            {"Socks", 16, "dress_up", 0, 6},     {"Tattoo", 17, "dress_up", 0, 4},    {"Jacket", 18, "dress_up", 0, 40},
-            {"Specials", 19, "dress_up", 45, 80}, {"Scarf", 29, "dress_up", 45, 50},  {"Belt", 21, "dress_up", 45, 36},
-            {"Hat", 32, "dress_up", 45, 70},     {"Bracelet", 23, "dress_up", 45, 46}, {"Stolecape", 30, "dress_up", 45, 52},
-            {"Gloves", 25, "dress_up", 45, 44},  {"Wings", 31, "dress_up", 45, 78},   {"Pin", 27, "dress_up", 45, 74},
-            {"Mask", 28, "dress_up", 45, 58},    {"Eyes", 33, "make_up", 0, 8},       {"Skin", 41, "dress_up", 0, 2},
-            {"Ballon", 35, "dress_up", 45, 82},  {"Veil", 34, "dress_up", 45, 76},    {"Accessory", 45, "dress_up", 0, 0},
-        };
-        json types = json::array();
-        for (const Row& r : rows)
-            types.push_back({{"id", r.id}, {"name", r.name}, {"category", r.category}, {"parent_id", r.parent},
-                             {"order_layer", r.order}});
+        json types = CategoriesJson();
         Write(root / "settings.json", settings);
         auto text = [&](const std::string& name, const json& j) { Write(root / "text" / (name + ".json"), j.dump()); };
         text("tasks", {{"version", 1},

@@ -108,16 +108,8 @@ public:
                                                    {"filter_types", filterTypes}, {"group_level_id", 1}}}},
                                        {"types", typesJson}}
                             .dump());
-        FirebaseController& remote = w.Remote();
-        Model model{.id = 2, .name = "two", .image = "uploads/model/model_2.png.bytes"};
-        model.default_items = {{10, "uploads/model/hair.png.bytes", 1500, 1000}, {12, "uploads/model/lips.png.bytes", 1500, 900}};
-        remote.modelsDic[2] = model;
-        Node* node = w.runtime.CreateNode("GameManager");
-        w.runtime.KeepAlive(node);
-        profile = node->Add<GameManager>();
-        profile->dressSetDefault = Sprite::FromImage(*ImageCodec::Decode(Png(1, 1, 1)), "body/dress");
-        profile->topDefault = Sprite::FromImage(*ImageCodec::Decode(Png(2, 2, 2)), "body/top");
-        profile->bottomDefault = Sprite::FromImage(*ImageCodec::Decode(Png(3, 3, 3)), "body/bottom");
+        AddModelTwo(w.Remote());
+        profile = AddProfileWithCovers(w.runtime);
         LoadDataController& loader = w.Loader();
         loader.task = loader.taskData.tasks.at(0);
         loader.SetTopicByTask([](bool) {});

@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/content/ContentTestSupport.h"
+#include "support/CategoryTable.h"
 #include "engine/Prefabs.h"
 #include "engine/Scenes.h"
 #include "engine/SpriteLibrary.h"
@@ -23,45 +24,33 @@
 
 namespace vestara::testing {
 
-struct CategoryRow {
-    const char* name;
-    int id;
-    const char* category;
-    int parent;
-    int order;
-};
+inline fs::path GamePrefabs() { return fs::path(VESTARA_TEST_DATA) / ".." / ".." / "content" / "ui"; }
 
-// The shipped category table: index order, type ids, drawing orders.
-inline const std::vector<CategoryRow>& Categories() {
-    static const std::vector<CategoryRow> rows = {
-        {"Dress", 1, "dress_up", 0, 32},      {"Top", 2, "dress_up", 0, 28},       {"Bottom", 3, "dress_up", 0, 24},
-        {"Shoes", 4, "dress_up", 0, 20},      {"Earrings", 5, "dress_up", 0, 62},  {"Bag", 6, "dress_up", 0, 54},
-        {"Necklace", 7, "dress_up", 0, 48},   {"Blush", 8, "make_up", 0, 14},      {"Eyebrows", 9, "make_up", 0, 12},
-        {"Hair", 10, "dress_up", 0, 66},      {"Lens", 11, "make_up", 0, 10},      {"Lips", 12, "make_up", 0, 16},
-        {"Flowers", 13, "dress_up", 0, 72},   {"Facemask", 14, "dress_up", 0, 56}, {"Glass", 15, "dress_up", 0, 60},
-        {"Socks", 16, "dress_up", 0, 6},      {"Tattoo", 17, "dress_up", 0, 4},    {"Jacket", 18, "dress_up", 0, 40},
-        {"Specials", 19, "dress_up", 45, 80}, {"Scarf", 29, "dress_up", 45, 50},   {"Belt", 21, "dress_up", 45, 36},
-        {"Hat", 32, "dress_up", 45, 70},      {"Bracelet", 23, "dress_up", 45, 46}, {"Stolecape", 30, "dress_up", 45, 52},
-        {"Gloves", 25, "dress_up", 45, 44},   {"Wings", 31, "dress_up", 45, 78},   {"Pin", 27, "dress_up", 45, 74},
-        {"Mask", 28, "dress_up", 45, 58},     {"Eyes", 33, "make_up", 0, 8},       {"Skin", 41, "dress_up", 0, 2},
-        {"Ballon", 35, "dress_up", 45, 82},   {"Veil", 34, "dress_up", 45, 76},    {"Accessory", 45, "dress_up", 0, 0},
-    };
-    return rows;
+// Model 2 of the catalogue with a default hair and lips (pictures shipped by the worlds below).
+inline void AddModelTwo(FirebaseController& remote) {
+    Model model{.id = 2, .name = "two", .image = "uploads/model/model_2.png.bytes"};
+    model.default_items = {{10, "uploads/model/hair.png.bytes", 1500, 1000}, {12, "uploads/model/lips.png.bytes", 1500, 900}};
+    remote.modelsDic[2] = model;
 }
 
-inline fs::path GamePrefabs() { return fs::path(VESTARA_TEST_DATA) / ".." / ".." / "content" / "ui"; }
+// A kept-alive player profile with one-pixel body covers.
+inline GameManager* AddProfileWithCovers(Runtime& runtime) {
+    Node* node = runtime.CreateNode("GameManager");
+    runtime.KeepAlive(node);
+    auto* profile = node->Add<GameManager>();
+    profile->dressSetDefault = Sprite::FromImage(*ImageCodec::Decode(Png(1, 1, 1)), "body/dress");
+    profile->topDefault = Sprite::FromImage(*ImageCodec::Decode(Png(2, 2, 2)), "body/top");
+    profile->bottomDefault = Sprite::FromImage(*ImageCodec::Decode(Png(3, 3, 3)), "body/bottom");
+    return profile;
+}
 
 class RigWorld {
 public:
     RigWorld() : sprites(&w.assets), prefabs(w.runtime, &w.assets, &sprites) {
         w.runtime.sprites = &sprites;
-        nlohmann::json types = nlohmann::json::array();
-        for (const auto& c : Categories())
-            types.push_back({{"id", c.id}, {"name", c.name}, {"category", c.category}, {"parent_id", c.parent},
-                             {"order_layer", c.order}});
         w.Ship("tasks", nlohmann::json{{"version", 1},
                                        {"tasks", {{{"id", 31}, {"require_topic", 3}, {"category_id", 1}}}},
-                                       {"types", types}}
+                                       {"types", CategoriesJson()}}
                             .dump());
         w.Ship("topics", R"({"version":1,"topics":[{"id":3,"name":"Beach","countries":["ALL"]}]})");
         // Three accessory sub-categories (hat, scarf, wings) and a dress.
@@ -79,18 +68,8 @@ public:
 
     // The profile with its body covers, the model catalogue, the loader and the scene.
     void Open(bool withProfile = true) {
-        FirebaseController& remote = w.Remote();
-        Model model{.id = 2, .name = "two", .image = "uploads/model/model_2.png.bytes"};
-        model.default_items = {{10, "uploads/model/hair.png.bytes", 1500, 1000}, {12, "uploads/model/lips.png.bytes", 1500, 900}};
-        remote.modelsDic[2] = model;
-        if (withProfile) {
-            Node* node = w.runtime.CreateNode("GameManager");
-            w.runtime.KeepAlive(node);
-            profile = node->Add<GameManager>();
-            profile->dressSetDefault = Sprite::FromImage(*ImageCodec::Decode(Png(1, 1, 1)), "body/dress");
-            profile->topDefault = Sprite::FromImage(*ImageCodec::Decode(Png(2, 2, 2)), "body/top");
-            profile->bottomDefault = Sprite::FromImage(*ImageCodec::Decode(Png(3, 3, 3)), "body/bottom");
-        }
+        AddModelTwo(w.Remote());
+        if (withProfile) profile = AddProfileWithCovers(w.runtime);
         LoadDataController& loader = w.Loader();
         loader.task = loader.taskData.tasks.at(0);
         bool done = false;
