@@ -67,6 +67,10 @@ const std::vector<Types>& LoadDataController::CurrentTypes() {
     return instance ? instance->taskData.types : kNone;
 }
 
+bool LoadDataController::IsEventMatch() { return instance && instance->gameMode == GameMode::Event; }
+
+std::string LoadDataController::CurrentTopicName() { return instance ? instance->topic.name : std::string(); }
+
 void LoadDataController::Start() {
     if (instance == this) StartUpLoad();
 }

@@ -53,6 +53,9 @@ public:
     static std::string TopicFile(int32_t topicID);
     // The loaded task file's category list (empty when there is no loader yet).
     static const std::vector<Types>& CurrentTypes();
+    // The match being set up or played is an event match; its topic's name ("" without a loader).
+    static bool IsEventMatch();
+    static std::string CurrentTopicName();
 
     // ---- Loaded content.
     TaskData taskData;                     // tasks, categories, styles

@@ -55,12 +55,6 @@ constexpr double kMaxHireHours = 24.0 * 366 * 10;  // a hire never reaches past 
 constexpr int kPassLevels[] = {1, 2, 3, 5, 8, 10, 15, 20, 30, 40, 50};
 constexpr int kAnalyticsPassLevels[] = {1, 2, 3, 5, 10, 20};
 
-bool IsEventMatch() {
-    return LoadDataController::instance && LoadDataController::instance->gameMode == GameMode::Event;
-}
-
-std::string TopicName() { return LoadDataController::instance ? LoadDataController::instance->topic.name : std::string(); }
-
 // Slides a screen element (design pixels) or a world node (pixels / 100 units) along x.
 TweenHandle SlideX(Node* node, float pixels, float seconds) {
     if (!node) return {};
@@ -363,7 +357,7 @@ void GameController::Winner(bool isPlayer) {
     ItemController* items = ItemController::instance;
     feedback::PlaySFX(runtime, "move_model");
     isWin = isPlayer;
-    bool event = IsEventMatch();
+    bool event = LoadDataController::IsEventMatch();
     AdjustManager* adjust = AdjustManager::instance;
 
     if (isPlayer) {
@@ -441,14 +435,14 @@ void GameController::ReturnHome(bool isBackButton) {
         }
     }
     if (GameManager* profile = GameManager::instance) profile->itemsSubmitted = params;
-    params.emplace_back("mode", IsEventMatch() ? "event" : "normal");
+    params.emplace_back("mode", LoadDataController::IsEventMatch() ? "event" : "normal");
     params.emplace_back("result", isBackButton ? "quit" : (isWin ? "win" : "lose"));
 
     feedback::PlaySFX(runtime, "sfx_tap");
     runtime.GetScenes().Load(kMainMenuBuildIndex);
 
     params.emplace_back("level", runtime.prefs ? runtime.prefs->GetInt(PrefKeys::kCurLevel, 0) : 0);
-    params.emplace_back("topic_value", TopicName());
+    params.emplace_back("topic_value", LoadDataController::CurrentTopicName());
     if (LogTrackingEvent* analytics = LogTrackingEvent::instance) analytics->LogEvent("end_match", params);
 }
 
@@ -624,7 +618,7 @@ void GameController::BuyItem(int itemIndex, const Item& item, const std::string&
     else
         profile->hardCurrencyChanged(profile->hardCurrency - price);
     if (LogTrackingEvent* analytics = LogTrackingEvent::instance)
-        analytics->LogSinks(cash ? "cash" : "gem", IsEventMatch() ? "event_buy_item" : "normal_buy_item", price);
+        analytics->LogSinks(cash ? "cash" : "gem", LoadDataController::IsEventMatch() ? "event_buy_item" : "normal_buy_item", price);
 
     saveID.push_back(item.id);
     SetPriceEverywhere(item.id, 0);
@@ -659,7 +653,7 @@ void GameController::WatchAds(const std::string& typeItem) {
         Log::Warn(kTag, "no ad controller; item ", itemID, " cannot be hired");
         return;
     }
-    RewardedState state = IsEventMatch() ? RewardedState::Event_Hire_Item : RewardedState::Normal_Hire_Item;
+    RewardedState state = LoadDataController::IsEventMatch() ? RewardedState::Event_Hire_Item : RewardedState::Normal_Hire_Item;
     ads->ShowRewardedAd(
         state, RewardedPlacementName::HireItem, *this, [this, itemID, k, typeItem] { HireItemByID(itemID, k, typeItem); },
         [itemID] { Log::Info(kTag, "the hire ad for item ", itemID, " ended without a reward"); });
@@ -712,8 +706,8 @@ void GameController::HireItemByID(int32_t itemID, int32_t k, const std::string& 
     if (ui && ui->state_gameplay == STATE_GAMEPLAY::Makeup && items->typeIndex != 9 && items->typeIndex != 10)
         RewearLater(itemID);
 
-    const bool event = IsEventMatch();
-    const std::string topic = TopicName();
+    const bool event = LoadDataController::IsEventMatch();
+    const std::string topic = LoadDataController::CurrentTopicName();
     if (LogTrackingEvent* analytics = LogTrackingEvent::instance)
         analytics->LogEvent(event ? "event_buy_item_ad" : "normal_buy_item_ad",
                             {TrackingParameter("item", itemID), TrackingParameter("topic_value", topic)});

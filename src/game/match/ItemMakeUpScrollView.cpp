@@ -39,11 +39,6 @@ T* Below(Node* root, const char* name) {
     return n ? n->Get<T>() : nullptr;
 }
 
-bool EventMatch() {
-    return LoadDataController::instance && LoadDataController::instance->gameMode == GameMode::Event;
-}
-std::string TopicName() { return LoadDataController::instance ? LoadDataController::instance->topic.name : std::string(); }
-
 }  // namespace
 
 void ItemMakeUpScrollView::Created() {
@@ -253,25 +248,25 @@ void ItemMakeUpScrollView::BuyWithCash() {
     int32_t itemID = popupItemID_;
     if (!Buy(true)) return;
     if (auto* attribution = AdjustManager::instance) {
-        if (EventMatch())
-            attribution->PushEvent_Event_buy_item_cash(TopicName(), std::to_string(itemID));
+        if (LoadDataController::IsEventMatch())
+            attribution->PushEvent_Event_buy_item_cash(LoadDataController::CurrentTopicName(), std::to_string(itemID));
         else
-            attribution->PushEvent_Normal_buy_item_cash(TopicName(), std::to_string(itemID));
+            attribution->PushEvent_Normal_buy_item_cash(LoadDataController::CurrentTopicName(), std::to_string(itemID));
     }
 }
 
 void ItemMakeUpScrollView::BuyWithGems() {
     int32_t itemID = popupItemID_;
     if (!Buy(false)) return;
-    bool event = EventMatch();
+    bool event = LoadDataController::IsEventMatch();
     if (auto* log = LogTrackingEvent::instance)
         log->LogEvent(event ? "event_buy_item_gem" : "normal_buy_item_gem",
-                      {TrackingParameter("item", itemID), TrackingParameter("topic_value", TopicName())});
+                      {TrackingParameter("item", itemID), TrackingParameter("topic_value", LoadDataController::CurrentTopicName())});
     if (auto* attribution = AdjustManager::instance) {
         if (event)
-            attribution->PushEvent_Event_buy_item_gem(TopicName(), std::to_string(itemID));
+            attribution->PushEvent_Event_buy_item_gem(LoadDataController::CurrentTopicName(), std::to_string(itemID));
         else
-            attribution->PushEvent_Normal_buy_item_gem(TopicName(), std::to_string(itemID));
+            attribution->PushEvent_Normal_buy_item_gem(LoadDataController::CurrentTopicName(), std::to_string(itemID));
     }
 }
 

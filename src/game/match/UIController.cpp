@@ -39,16 +39,6 @@ constexpr float kPopupOpenSeconds = 0.4f, kPopupCloseSeconds = 0.2f;
 constexpr float kTypeButtonStep = 80, kTypeButtonPad = 6;
 constexpr float kMakeupButtonStep = 106, kMakeupButtonPad = 6;
 
-bool IsEventMatch() {
-    auto* loader = LoadDataController::instance;
-    return loader && loader->gameMode == GameMode::Event;
-}
-
-std::string TopicName() {
-    if (auto* loader = LoadDataController::instance) return loader->topic.name;
-    return {};
-}
-
 // Finds the uniquely named node below root, recording a miss.
 class Finder {
 public:
@@ -434,8 +424,8 @@ void UIController::OnBuyCash() {
     const Item item = buyItem_;
     if (auto* g = GameController::instance) g->BuyItem(buyItemIndex_, item, "clothes", item.price_unit);
     CloseComfirmAdsBuyPopup();
-    const bool event = IsEventMatch();
-    const std::string topic = TopicName();
+    const bool event = LoadDataController::IsEventMatch();
+    const std::string topic = LoadDataController::CurrentTopicName();
     if (auto* log = LogTrackingEvent::instance)
         log->LogEvent(event ? "event_buy_item_cash" : "normal_buy_item_cash",
                       {TrackingParameter("item", item.id), TrackingParameter("topic_value", topic)});
@@ -457,10 +447,10 @@ void UIController::OnBuyGem() {
     if (auto* g = GameController::instance) g->BuyItem(buyItemIndex_, item, "clothes", item.price_unit);
     CloseComfirmAdsBuyPopup();
     if (auto* adjust = AdjustManager::instance) {
-        if (IsEventMatch())
-            adjust->PushEvent_Event_buy_item_gem(TopicName(), std::to_string(item.id));
+        if (LoadDataController::IsEventMatch())
+            adjust->PushEvent_Event_buy_item_gem(LoadDataController::CurrentTopicName(), std::to_string(item.id));
         else
-            adjust->PushEvent_Normal_buy_item_gem(TopicName(), std::to_string(item.id));
+            adjust->PushEvent_Normal_buy_item_gem(LoadDataController::CurrentTopicName(), std::to_string(item.id));
     }
 }
 
