@@ -135,15 +135,8 @@ LevelTask CompetitorModel::ProfileLevelTask() {
 }
 
 LevelTask CompetitorModel::MatchLevelTask() const {
-    const LoadDataController* loader = LoadDataController::instance;
-    if (loader && loader->gameMode == GameMode::Event) return ProfileLevelTask();
-    const FirebaseController* remote = FirebaseController::instance;
-    const int32_t group = loader ? loader->task.group_level_id : 0;
-    if (remote) {
-        auto it = remote->groupLevelTask.find(group);
-        if (it != remote->groupLevelTask.end()) return it->second;
-    }
-    Log::Warn(kTag, "no level-task record ", group, " for this task; the profile's record is used");
+    if (const LevelTask* record = WinRateController::MatchLevelTask()) return *record;
+    Log::Warn(kTag, "the profile's level-task record is used for this match");
     return ProfileLevelTask();
 }
 

@@ -30,41 +30,39 @@ void WinRateController::DrawDefinitelyWin() {
     isDefinitelyWin = level < levelWin || r <= currentWinProbability;
 }
 
-bool WinRateController::CurrentLevelTask(LevelTask& out) const {
+const LevelTask* WinRateController::MatchLevelTask() {
     const LoadDataController* data = LoadDataController::instance;
     if (data && data->gameMode == GameMode::Event) {
         if (!GameManager::instance) {
-            Log::Warn("winrate", "no player profile; the win chance is left as it is");
-            return false;
+            Log::Warn("winrate", "no player profile, so no level-task record for this event match");
+            return nullptr;
         }
-        out = GameManager::instance->levelTask;
-        return true;
+        return &GameManager::instance->levelTask;
     }
     if (!data || !FirebaseController::instance) {
-        Log::Warn("winrate", "no task or remote values; the win chance is left as it is");
-        return false;
+        Log::Warn("winrate", "no task or remote values, so no level-task record for this match");
+        return nullptr;
     }
     const auto& rows = FirebaseController::instance->groupLevelTask;
     auto it = rows.find(data->task.group_level_id);
     if (it == rows.end()) {
-        Log::Warn("winrate", "no level-task record ", data->task.group_level_id, "; the win chance is left as it is");
-        return false;
+        Log::Warn("winrate", "no level-task record ", data->task.group_level_id, " for this match");
+        return nullptr;
     }
-    out = it->second;
-    return true;
+    return &it->second;
 }
 
 void WinRateController::ResetWinProbability() {
-    LevelTask record;
-    if (!CurrentLevelTask(record)) return;
-    currentWinProbability = record.winProbility;
+    const LevelTask* record = MatchLevelTask();
+    if (!record) return;  // the chance is left as it is
+    currentWinProbability = record->winProbility;
     Store();
 }
 
 void WinRateController::AddMoreWinProbability() {
-    LevelTask record;
-    if (!CurrentLevelTask(record)) return;
-    currentWinProbability += record.winWeight;
+    const LevelTask* record = MatchLevelTask();
+    if (!record) return;  // the chance is left as it is
+    currentWinProbability += record->winWeight;
     Store();
 }
 

@@ -27,12 +27,13 @@ public:
     // The draw (run at Start).
     void DrawDefinitelyWin();
 
+    // The level-task record of this match: by the task's group in a normal match, the profile's
+    // record in an event match. Null (logged) when there is none.
+    static const LevelTask* MatchLevelTask();
+
     void Start() override;
 
 private:
-    // The level-task record of this match: by the task's group in a normal match, the profile's
-    // record in an event match. False (logged) when there is none.
-    bool CurrentLevelTask(LevelTask& out) const;
     void Store();
 };
 
