@@ -27,6 +27,13 @@ constexpr const char* kMainMenu = "MainMenu";
 constexpr const char* kGamePlay = "GamePlay";
 }  // namespace
 
+// The parameters every ad record starts with.
+std::vector<TrackingParameter> IronsourceController::AdParams(const std::string& network, const std::string& unitName,
+                                                              const std::string& format) {
+    return {TrackingParameter("ad_platform", kAdPlatform), TrackingParameter("ad_source", network),
+            TrackingParameter("ad_unit_name", unitName), TrackingParameter("ad_format", format)};
+}
+
 Signal<> IronsourceController::OnRewardLoaded;
 
 IronsourceController::IronsourceController(const Services& services, const Settings* settings, Prefabs* prefabs)
@@ -282,10 +289,7 @@ void IronsourceController::OnRewarded(const AdInfo&) {
 
 void IronsourceController::OnClosed(const AdInfo& info) {
     AfterAd();
-    std::vector<TrackingParameter> params{TrackingParameter("ad_platform", kAdPlatform),
-                                          TrackingParameter("ad_source", info.adNetwork),
-                                          TrackingParameter("ad_unit_name", info.adUnitName),
-                                          TrackingParameter("ad_format", info.adUnit)};
+    std::vector<TrackingParameter> params = AdParams(info.adNetwork, info.adUnitName, info.adUnit);
     if (info.adUnit == kRewardedFormat) {
         params.emplace_back("placement", GetRewardedPlacementName(rewardedPlacementName));
         params.emplace_back("ad_duration", (NowSeconds() - lastRewardedShowTime) * 1000.0);
@@ -306,11 +310,9 @@ void IronsourceController::OnDisplayFailed(const AdInfo& info, const AdError& er
     vestara::Log::Warn(kTag, "rewarded ad display failed (", error.code, " ", error.message, ")");
     AfterAd();
     if (info.revenue) {
-        std::vector<TrackingParameter> params{
-            TrackingParameter("ad_platform", kAdPlatform), TrackingParameter("ad_source", info.adNetwork),
-            TrackingParameter("ad_unit_name", info.adUnitName), TrackingParameter("ad_format", info.adUnit),
-            TrackingParameter("is_show", int64_t(0)), TrackingParameter("currency", "USD"),
-            TrackingParameter("value", *info.revenue)};
+        std::vector<TrackingParameter> params = AdParams(info.adNetwork, info.adUnitName, info.adUnit);
+        params.insert(params.end(), {TrackingParameter("is_show", int64_t(0)), TrackingParameter("currency", "USD"),
+                                     TrackingParameter("value", *info.revenue)});
         if (info.adUnit == kRewardedFormat) {
             params.emplace_back("placement", GetRewardedPlacementName(rewardedPlacementName));
             AddTopicAndItem(params);
@@ -321,10 +323,7 @@ void IronsourceController::OnDisplayFailed(const AdInfo& info, const AdError& er
 }
 
 void IronsourceController::OnClicked(const AdInfo& info) {
-    std::vector<TrackingParameter> params{TrackingParameter("ad_platform", kAdPlatform),
-                                          TrackingParameter("ad_source", info.adNetwork),
-                                          TrackingParameter("ad_unit_name", info.adUnitName),
-                                          TrackingParameter("ad_format", info.adUnit)};
+    std::vector<TrackingParameter> params = AdParams(info.adNetwork, info.adUnitName, info.adUnit);
     if (info.adUnit == kRewardedFormat) {
         params.emplace_back("placement", GetRewardedPlacementName(rewardedPlacementName));
         AddTopicAndItem(params);
@@ -353,11 +352,9 @@ void IronsourceController::ImpressionSuccessEvent(const ImpressionData& data) {
     } else if (prefs) {
         prefs->SetFloat(kTroasCache, static_cast<float>(total));
     }
-    std::vector<TrackingParameter> params{
-        TrackingParameter("ad_platform", kAdPlatform), TrackingParameter("ad_source", data.adNetwork),
-        TrackingParameter("ad_unit_name", data.mediationAdUnitName), TrackingParameter("ad_format", data.adFormat),
-        TrackingParameter("is_show", int64_t(1)), TrackingParameter("currency", "USD"),
-        TrackingParameter("value", revenue)};
+    std::vector<TrackingParameter> params = AdParams(data.adNetwork, data.mediationAdUnitName, data.adFormat);
+    params.insert(params.end(), {TrackingParameter("is_show", int64_t(1)), TrackingParameter("currency", "USD"),
+                                 TrackingParameter("value", revenue)});
     if (data.adFormat == kRewardedFormat) {
         params.emplace_back("placement", GetRewardedPlacementName(rewardedPlacementName));
         AddTopicAndItem(params);

@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
@@ -21,6 +22,7 @@
 #include "engine/core/Signal.h"
 #include "game/ads/RewardedPlacementName.h"
 #include "game/ads/RewardedState.h"
+#include "game/analytics/TrackingParameter.h"
 #include "services/AdNetworkService.h"
 #include "services/Services.h"
 
@@ -86,6 +88,8 @@ public:
     void Destroyed() override;
 
 private:
+    static std::vector<TrackingParameter> AdParams(const std::string& network, const std::string& unitName,
+                                                   const std::string& format);
     Routine StartUp();
     void OnInitSuccess();
     void ImpressionSuccessEvent(const ImpressionData& data);
