@@ -21,13 +21,13 @@
 #include "game/analytics/AnalyticsLogger.h"
 #include "game/analytics/LogTrackingEvent.h"
 #include "game/attribution/AdjustManager.h"
+#include "game/common/SoundController.h"
 #include "game/config/FirebaseController.h"
 #include "game/content/LoadDataController.h"
 #include "game/match/CompetitorModel.h"
 #include "game/match/ItemController.h"
 #include "game/match/ItemMakeUpScrollView.h"
 #include "game/match/ItemScrollView.h"
-#include "game/match/MatchFeedback.h"
 #include "game/match/PopupTask.h"
 #include "game/match/ScoreController.h"
 #include "game/match/TypeController.h"
@@ -41,6 +41,7 @@
 #include "game/shell/GameManager.h"
 #include "game/shell/PlayerPrefsX.h"
 #include "game/shell/PrefKeys.h"
+#include "game/shell/TutorialState.h"
 #include "io/Prefs.h"
 
 namespace vestara {
@@ -103,7 +104,7 @@ void GameController::Start() {
 
 void GameController::PrepareScene() {
     Runtime& runtime = GetRuntime();
-    if (!feedback::TutorialDone(runtime) && tutorialPanel) tutorialPanel->SetActive(true);
+    if (!TutorialState::Done(runtime) && tutorialPanel) tutorialPanel->SetActive(true);
     SetInput(false);
     // The competitor stays out of sight until the look is submitted.
     if (transformCompetitor) transformCompetitor->SetActive(false);
@@ -196,13 +197,13 @@ Routine GameController::startGame() {
     // The scene transition and the first-match tutorial are told here once they exist.
     co_await Wait(kIntroDelay);
 
-    feedback::PlaySFX(runtime, "appear_model");
+    SoundController::PlaySFX(runtime, "appear_model");
     auto token = Token();
     SlideX(objBackground, -100, kMoveSeconds).OnComplete([token, &runtime] {
         if (token.expired()) return;
         UIController* ui = UIController::instance;
         if (!ui) return;
-        if (feedback::TutorialDone(runtime)) ui->previewState = 1;
+        if (TutorialState::Done(runtime)) ui->previewState = 1;
         ui->ShowTapList();
     });
 
@@ -234,7 +235,7 @@ Routine GameController::startGame() {
         }
     }
 
-    if (!feedback::TutorialDone(runtime)) co_await Wait(kTutorialIntroExtra);
+    if (!TutorialState::Done(runtime)) co_await Wait(kTutorialIntroExtra);
     SetInput(true);
 }
 
@@ -343,7 +344,7 @@ Routine GameController::ScoreCounting() {
         audio.SetMusicVolume(1);
     });
     if (animatorCompetitor) animatorCompetitor->Play("CompetitorAppear");
-    feedback::PlaySFX(runtime, "appear_model");
+    SoundController::PlaySFX(runtime, "appear_model");
     co_await Wait(1);
     if (onStartGrading)
         onStartGrading();
@@ -355,7 +356,7 @@ void GameController::Winner(bool isPlayer) {
     Runtime& runtime = GetRuntime();
     Prefs* prefs = runtime.prefs;
     ItemController* items = ItemController::instance;
-    feedback::PlaySFX(runtime, "move_model");
+    SoundController::PlaySFX(runtime, "move_model");
     isWin = isPlayer;
     bool event = LoadDataController::IsEventMatch();
     AdjustManager* adjust = AdjustManager::instance;
@@ -438,7 +439,7 @@ void GameController::ReturnHome(bool isBackButton) {
     params.emplace_back("mode", LoadDataController::IsEventMatch() ? "event" : "normal");
     params.emplace_back("result", isBackButton ? "quit" : (isWin ? "win" : "lose"));
 
-    feedback::PlaySFX(runtime, "sfx_tap");
+    SoundController::PlaySFX(runtime, "sfx_tap");
     runtime.GetScenes().Load(kMainMenuBuildIndex);
 
     params.emplace_back("level", runtime.prefs ? runtime.prefs->GetInt(PrefKeys::kCurLevel, 0) : 0);
@@ -610,7 +611,7 @@ void GameController::BuyItem(int itemIndex, const Item& item, const std::string&
     ItemListView* view = typeItem == "makeup" ? static_cast<ItemListView*>(items->OSAMakeUp ? items->OSAMakeUp : ItemMakeUpScrollView::instance)
                                               : static_cast<ItemListView*>(items->OSAItem ? items->OSAItem : ItemScrollView::instance);
     if (view) view->PlayBuyEffect(k);
-    feedback::PlaySFX(runtime, "claim_gem");
+    SoundController::PlaySFX(runtime, "claim_gem");
     profile->currentItemID = std::to_string(item.id);
 
     if (cash)

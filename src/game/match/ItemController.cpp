@@ -12,13 +12,14 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/core/Log.h"
 #include "engine/core/Rng.h"
+#include "game/common/HapticManager.h"
+#include "game/common/SoundController.h"
 #include "game/config/FirebaseController.h"
 #include "game/content/LoadDataController.h"
 #include "game/match/CompetitorModel.h"
 #include "game/match/GameController.h"
 #include "game/match/ItemMakeUpScrollView.h"
 #include "game/match/ItemScrollView.h"
-#include "game/match/MatchFeedback.h"
 #include "game/match/ScoreController.h"
 #include "game/match/TypeIndex.h"
 #include "game/match/UIController.h"
@@ -29,6 +30,7 @@
 #include "game/rig/SubTypeController.h"
 #include "game/rig/SubTypeItem.h"
 #include "game/shell/PrefKeys.h"
+#include "game/shell/TutorialState.h"
 #include "io/Prefs.h"
 
 namespace vestara {
@@ -325,7 +327,7 @@ void ItemController::PrepareItemData() {
         });
     }
 
-    if (feedback::TutorialDone(GetRuntime())) {
+    if (TutorialState::Done(GetRuntime())) {
         bool forced = false;
         int32_t freeCount = 0;
         if (remote && remote->sortItemData) {
@@ -391,12 +393,12 @@ void ItemController::ChangeType(int newIndex) {
     }
     Runtime& runtime = GetRuntime();
     isLoadDone = true;  // a picture still loading for the old category is dropped
-    if (!isFirstMakeup && !isFirstType) feedback::PlaySFX(runtime, "tap_category");
+    if (!isFirstMakeup && !isFirstType) SoundController::PlaySFX(runtime, "tap_category");
     isFirstMakeup = false;
     isFirstType = false;
-    feedback::SelectionHaptic(runtime);
+    HapticManager::SelectionHaptic(runtime);
 
-    if (feedback::TutorialDone(runtime)) {
+    if (TutorialState::Done(runtime)) {
         // An item only tried on in the category being left comes off.
         const int32_t k = IsAccessorySub(typeIndex) ? AccessoryParentID() : typeID;
         auto worn = idItemSelected.find(k);
@@ -415,9 +417,9 @@ void ItemController::ChangeType(int newIndex) {
 
 void ItemController::SelectOnClick(int itemIndex, Node* thumbButton) {
     Runtime& runtime = GetRuntime();
-    feedback::PlaySFX(runtime, "tap_item");
+    SoundController::PlaySFX(runtime, "tap_item");
     curItemIndex = itemIndex;
-    feedback::SelectionHaptic(runtime);
+    HapticManager::SelectionHaptic(runtime);
     isLoadDone = false;
 
     std::vector<Item>& list = CurrentList();
@@ -641,7 +643,7 @@ void ItemController::RemoveItem(bool isRemoveALL, int32_t subTypeID, bool isPlay
         return;
     }
     Runtime& runtime = GetRuntime();
-    if (isPlaySound) feedback::PlaySFX(runtime, "item_deselect");
+    if (isPlaySound) SoundController::PlaySFX(runtime, "item_deselect");
     if (UIController* ui = UIController::instance) ui->SetSubmitEnabled(true);
     const int32_t categoryID = types[c].id;
     idItemSelected[categoryID] = 0;

@@ -9,11 +9,11 @@
 #include "game/ads/IronsourceController.h"
 #include "game/analytics/LogTrackingEvent.h"
 #include "game/attribution/AdjustManager.h"
+#include "game/common/SoundController.h"
 #include "game/config/FirebaseController.h"
 #include "game/content/LoadDataController.h"
 #include "game/match/GameController.h"
 #include "game/match/ItemController.h"
-#include "game/match/MatchFeedback.h"
 #include "game/match/UIController.h"
 #include "game/shell/GameManager.h"
 
@@ -173,7 +173,7 @@ void ItemMakeUpScrollView::ShowComfirmBuyPopup(int index) {
 }
 
 void ItemMakeUpScrollView::ClosePopupAds(bool isRemote) {
-    feedback::PlaySFX(GetRuntime(), "close_popup");
+    SoundController::PlaySFX(GetRuntime(), "close_popup");
     if (buttonHire) buttonHire->interactable = true;
     popupOpen_ = false;
     if (popupBuy && popupBuy->ActiveSelf()) {

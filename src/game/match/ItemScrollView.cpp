@@ -18,10 +18,10 @@
 #include "game/match/GameController.h"
 #include "game/match/HireTimeLeft.h"
 #include "game/match/ItemController.h"
-#include "game/match/MatchFeedback.h"
 #include "game/match/MyListItemViewsHolder.h"
 #include "game/match/TypeIndex.h"
 #include "game/match/UIController.h"
+#include "game/shell/TutorialState.h"
 
 namespace vestara {
 
@@ -143,7 +143,7 @@ Node* ItemListView::CellNode(int index) const { return list ? list->CellFor(inde
 
 void ItemListView::RebuildData() {
     ItemController* items = ItemController::instance;
-    bool tutorial = !feedback::TutorialDone(GetRuntime());
+    bool tutorial = !TutorialState::Done(GetRuntime());
     Data.clear();
     if (items) {
         std::vector<Item>& current = items->CurrentList();
@@ -224,7 +224,7 @@ void ItemListView::UpdateHolder(MyListItemViewsHolder& cell, bool isReload) {
     if (index < 0 || index >= static_cast<int>(Data.size())) return;
     bool live = SyncModel(index);
     const MyListItemModel& model = Data[index];
-    bool tutorial = !feedback::TutorialDone(GetRuntime());
+    bool tutorial = !TutorialState::Done(GetRuntime());
 
     auto setBackground = [&](bool selected) {
         if (cell.background) cell.background->sprite = selected ? bgSelect : bgNormal;
@@ -402,7 +402,7 @@ bool ItemListView::TapItem(int index) {
     }
     int32_t key = KeyOf(item);
     bool selected = IsSelected(item);
-    if (!feedback::TutorialDone(GetRuntime())) {
+    if (!TutorialState::Done(GetRuntime())) {
         // The tutorial's chosen item stays on; any other is worn (the tutorial's own steps come
         // with the tutorial).
         if (!selected) SelectItem(index, key, cell, true);

@@ -7,8 +7,9 @@
 #include "engine/UIText.h"
 #include "engine/core/Log.h"
 #include "game/analytics/AnalyticsLogger.h"
-#include "game/match/MatchFeedback.h"
+#include "game/common/SoundController.h"
 #include "game/match/UIController.h"
+#include "game/shell/TutorialState.h"
 
 namespace vestara {
 
@@ -42,8 +43,8 @@ void PopupTask::Open() {
 }
 
 void PopupTask::OnClickClose() {
-    if (!feedback::TutorialDone(GetRuntime())) AnalyticsLogger::LogTutorialAction("click", "click_ok", 3);
-    feedback::PlaySFX(GetRuntime(), "close_popup");
+    if (!TutorialState::Done(GetRuntime())) AnalyticsLogger::LogTutorialAction("click", "click_ok", 3);
+    SoundController::PlaySFX(GetRuntime(), "close_popup");
     auto* animator = GetNode().Get<Animator>();
     if (!animator || !animator->Play(kCloseClip)) HidePopup();
 }

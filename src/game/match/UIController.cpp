@@ -18,23 +18,26 @@
 #include "game/ads/LoadingAdPanel.h"
 #include "game/analytics/LogTrackingEvent.h"
 #include "game/attribution/AdjustManager.h"
+#include "game/common/ButtonBack.h"
+#include "game/common/CurrencyBar.h"
+#include "game/common/PanelAdjustLayout.h"
+#include "game/common/PopupAnimation.h"
+#include "game/common/SoundController.h"
 #include "game/config/FirebaseController.h"
 #include "game/content/LoadDataController.h"
 #include "game/match/GameController.h"
 #include "game/match/ItemController.h"
-#include "game/match/MatchFeedback.h"
-#include "game/match/PanelAdjustLayout.h"
 #include "game/match/PopupTask.h"
 #include "game/match/TypeController.h"
 #include "game/match/TypeMakeupController.h"
 #include "game/shell/GameManager.h"
+#include "game/shell/TutorialState.h"
 
 namespace vestara {
 
 namespace {
 
 constexpr const char* kTag = "UIController";
-constexpr float kPopupOpenSeconds = 0.4f, kPopupCloseSeconds = 0.2f;
 // Category buttons: the clothing column and the make-up row.
 constexpr float kTypeButtonStep = 80, kTypeButtonPad = 6;
 constexpr float kMakeupButtonStep = 106, kMakeupButtonPad = 6;
@@ -79,10 +82,6 @@ void Interactable(Node* node, bool interactable) {
 void SetText(UIText* text, std::string value) {
     if (text) text->text = std::move(value);
 }
-
-// The panel's backdrop and content (a popup is a dimmed "bg" and a "content" that grows in).
-Node* Backdrop(Node& panel) { return panel.Find("bg"); }
-Node* Content(Node& panel) { return panel.Find("content"); }
 
 }  // namespace
 
@@ -137,8 +136,8 @@ bool UIController::Bind(Node& screen) {
     Node* panelSafe = find("panelSafe");
     Node* clothesRow = find("clothesTypeRow");
     Node* makeupRow = find("makeupTypeRow");
-    Node* addCash = find("btnAddCash");
-    Node* addGem = find("btnAddGem");
+    find("btnAddCash");
+    find("btnAddGem");
     if (!find.Ok()) return false;
     clothesTypeRow = clothesRow;
     makeupTypeRow = makeupRow;
@@ -165,8 +164,6 @@ bool UIController::Bind(Node& screen) {
         if (auto* g = GameController::instance) g->ZoomOutFace(false);
     });
     Wire(btnSubmit, [this] { PrepareForSubmit(); });
-    Wire(addCash, [this] { AddCashOnClick(); });
-    Wire(addGem, [this] { AddGemOnClick(); });
     Wire(buttonBuy, [this] { OnBuyCash(); });
     Wire(buttonBuyHard, [this] { OnBuyGem(); });
     Wire(buttonHire, [this] { OnHire(); });
@@ -188,21 +185,19 @@ bool UIController::Bind(Node& screen) {
     Wire(popupNoConnection->FindDeep("btnOk"), [this] { ClosePanel(*popupNoConnection); });
     Wire(bottomButton->FindDeep("btnHome"), game([](GameController& g) { g.ReturnHome(false); }));
 
-    // The balances and trophies follow the profile.
+    // Popups that close themselves on the back key.
+    for (Node* popup : {quitConfirmPanel, noticePopup, notHaveMakeupPopup, popupNoConnection}) {
+        Node* close = popup->FindDeep(popup == quitConfirmPanel ? "btnNo" : "btnOk");
+        if (Button* b = close ? close->Get<Button>() : nullptr) ButtonBack::Attach(*popup, *b);
+    }
+
+    // The balances follow the profile (less the reward coins still flying to them); the trophies too.
+    CurrencyBar::Attach(*softCurrencyBar, Currency::Soft, [this] { AddCashOnClick(); });
+    CurrencyBar::Attach(*hardCurrencyBar, Currency::Hard, [this] { AddGemOnClick(); });
     if (auto* profile = GameManager::instance) {
-        auto display = [&find](Node* bar, const char* textName) {
-            UIText* t = find.Get<UIText>(textName, bar);
-            return [t](int32_t v) { SetText(t, std::to_string(v)); };
-        };
-        auto soft = display(softCurrencyBar, "txtSoftCurrency");
-        auto hard = display(hardCurrencyBar, "txtHardCurrency");
-        auto trophies = display(trophyBar, "txtTrophies");
-        soft(profile->softCurrency);
-        hard(profile->hardCurrency);
-        trophies(profile->trophies);
-        connections_.push_back(profile->softCurrencyDisplays.Connect(soft));
-        connections_.push_back(profile->hardCurrencyDisplays.Connect(hard));
-        connections_.push_back(profile->trophiesDisplays.Connect(trophies));
+        UIText* trophies = find.Get<UIText>("txtTrophies", trophyBar);
+        SetText(trophies, std::to_string(profile->trophies));
+        connections_.push_back(profile->trophiesDisplays.Connect([trophies](int32_t v) { SetText(trophies, std::to_string(v)); }));
     }
     return true;
 }
@@ -274,7 +269,7 @@ void UIController::AddTypeButton(const Types& types, int index, bool dressUp) {
 }
 
 void UIController::AutoOnClickType() {
-    if (feedback::TutorialDone(GetRuntime())) {
+    if (TutorialState::Done(GetRuntime())) {
         if (!typeButton.empty()) typeButton.front()->OnClick(true);
         return;
     }
@@ -299,52 +294,9 @@ void UIController::ResetAllTypeButton() {
 
 // ---- Popups.
 
-void UIController::ShowPanel(Node& panel) {
-    feedback::PlaySFX(GetRuntime(), "open_popup");
-    Node* bg = Backdrop(panel);
-    Node* content = Content(panel);
-    panel.SetActive(true);
-    if (!bg && !content) {
-        GetRuntime().GetTweens().Kill(&panel, false);
-        panel.localScale = {0, 0, 1};
-        ScaleTo(&panel, 1, kPopupOpenSeconds, Ease::OutBack);
-        return;
-    }
-    if (bg) {
-        GetRuntime().GetTweens().Kill(bg, false);
-        bg->groupAlpha = 0;
-        FadeGroup(bg, 1, kPopupOpenSeconds);
-    }
-    if (content) {
-        GetRuntime().GetTweens().Kill(content, false);
-        content->localScale = {0, 0, 1};
-        ScaleTo(content, 1, kPopupOpenSeconds, Ease::OutBack);
-    }
-}
+void UIController::ShowPanel(Node& panel) { PopupAnimation::Show(panel); }
 
-void UIController::ClosePanel(Node& panel) {
-    if (!panel.ActiveSelf()) return;
-    feedback::PlaySFX(GetRuntime(), "close_popup");
-    Node* bg = Backdrop(panel);
-    Node* content = Content(panel);
-    Node* target = &panel;
-    auto hide = [target] { target->SetActive(false); };
-    if (!bg && !content) {
-        GetRuntime().GetTweens().Kill(&panel, false);
-        ScaleTo(&panel, 0, kPopupCloseSeconds).OnComplete(hide);
-        return;
-    }
-    if (content) {
-        GetRuntime().GetTweens().Kill(content, false);
-        ScaleTo(content, 0, kPopupCloseSeconds, Ease::InBack);
-    }
-    if (bg) {
-        GetRuntime().GetTweens().Kill(bg, false);
-        FadeGroup(bg, 0, kPopupCloseSeconds).OnComplete(hide);
-    } else {
-        ScaleTo(content, 0, kPopupCloseSeconds, Ease::InBack).OnComplete(hide);
-    }
-}
+void UIController::ClosePanel(Node& panel) { PopupAnimation::Close(panel); }
 
 // ---- The buy-or-hire popup.
 
@@ -399,7 +351,7 @@ void UIController::ShowComfirmBuyPopup(int id, const Item& item) {
 
 void UIController::CloseComfirmAdsBuyPopup() {
     if (!isShowComfirmBuyPopup) return;
-    feedback::PlaySFX(GetRuntime(), "close_popup");
+    SoundController::PlaySFX(GetRuntime(), "close_popup");
     Interactable(buttonHire, true);
     if (popupComfirm) {
         GetRuntime().GetTweens().Kill(popupComfirm, false);
@@ -510,7 +462,7 @@ void UIController::ShowMakeUpTab() {
 void UIController::HideMakeUpTab() {
     auto hidden = [this, tab = makeupTab] {
         if (tab) tab->SetActive(false);
-        if (feedback::TutorialDone(GetRuntime())) previewState = 1;
+        if (TutorialState::Done(GetRuntime())) previewState = 1;
     };
     if (makeupTab) {
         GetRuntime().GetTweens().Kill(makeupTab, false);
@@ -552,7 +504,7 @@ void UIController::ShowShopPanel(const std::string& actionSource) {
         Log::Info(kTag, "the shop would open here (source ", actionSource, "); it is not part of the game yet");
         return;
     }
-    feedback::PlaySFX(GetRuntime(), "open_popup");
+    SoundController::PlaySFX(GetRuntime(), "open_popup");
     shopRequested.Emit(actionSource);
 }
 void UIController::AddGemOnClick() { ShowShopPanel("AddGemGameplay"); }
@@ -569,7 +521,7 @@ void UIController::ShowFreeCash(int source) {
 // ---- Submission.
 
 void UIController::PrepareForSubmit() {
-    feedback::PlaySFX(GetRuntime(), "sfx_tap");
+    SoundController::PlaySFX(GetRuntime(), "sfx_tap");
     auto* items = ItemController::instance;
     if (items && !items->CheckRequireItem()) {
         NotFullDressedNotice();
@@ -580,7 +532,7 @@ void UIController::PrepareForSubmit() {
         return;
     }
     if (confirmSubmitPanel) ShowPanel(*confirmSubmitPanel);
-    Show(objBtnCloseConfirmSubmit, feedback::TutorialDone(GetRuntime()));
+    Show(objBtnCloseConfirmSubmit, TutorialState::Done(GetRuntime()));
     if (btnSubmit) {
         GetRuntime().GetTweens().Kill(btnSubmit, false);
         btnSubmit->localScale = {0, 0, 1};
@@ -642,13 +594,9 @@ void UIController::ApplySafeArea() {
 }
 
 bool UIController::OnBack() {
-    // The screen's own popups close themselves first.
-    for (Node* panel : {quitConfirmPanel, noticePopup, notHaveMakeupPopup, popupNoConnection})
-        if (panel && panel->ActiveSelf()) {
-            ClosePanel(*panel);
-            return true;
-        }
-    if (!feedback::TutorialDone(GetRuntime())) return true;
+    // Popups with their own back handling close themselves.
+    if (ButtonBack::AnyShown(GetRuntime())) return false;
+    if (!TutorialState::Done(GetRuntime())) return true;
     if (confirmSubmitPanel && confirmSubmitPanel->ActiveSelf()) {
         CancelSubmit();
         return true;

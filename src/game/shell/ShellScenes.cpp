@@ -19,6 +19,7 @@
 #include "game/analytics/LogTrackingEvent.h"
 #include "game/attribution/AdjustManager.h"
 #include "game/attribution/AppsFlyerAdsTrackingEvent.h"
+#include "game/common/SoundController.h"
 #include "game/config/FirebaseController.h"
 #include "game/content/LoadDataController.h"
 #include "game/match/GamePlayScene.h"
@@ -143,6 +144,7 @@ void ShellScenes::BuildBoot(Node& root, const ShellContext& context) {
     analytics->Add<LogTrackingEvent>(context.services.analytics);
     if (!analytics->PendingDestroy()) analytics->Add<AnalyticsUserProperties>();
     WholeRun<WorldTime>(root, "WorldTime");
+    WholeRun<SoundController>(root, "SoundController");
     // The content loader starts its start-up load after the remote configuration's defaults.
     WholeRun<LoadDataController>(root, "LoadDataController");
 

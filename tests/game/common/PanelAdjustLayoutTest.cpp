@@ -1,6 +1,6 @@
 // Panels kept clear of the notch: top inset from the device's safe area, bottom inset from a
 // negative offset.
-#include "game/match/PanelAdjustLayout.h"
+#include "game/common/PanelAdjustLayout.h"
 
 #include <gtest/gtest.h>
 

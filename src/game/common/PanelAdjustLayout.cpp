@@ -1,4 +1,4 @@
-#include "game/match/PanelAdjustLayout.h"
+#include "game/common/PanelAdjustLayout.h"
 
 #include "engine/Device.h"
 #include "engine/Node.h"
