@@ -31,6 +31,17 @@ using testing::ScreenWorld;
 constexpr double kIntro = 6;  // the match intro, after which the lists are shown
 constexpr int32_t kOfferId = 4242;
 
+Item Offer(int32_t price, const char* unit) {
+    Item item;
+    item.id = kOfferId;
+    item.price = price;
+    item.price_unit = unit;
+    return item;
+}
+
+// What a tap changed, by name.
+using Tally = std::map<std::string, int64_t>;
+
 // The dress-up screen with attribution and a scriptable ad network beside it.
 struct World {
     World() {
@@ -61,6 +72,18 @@ struct World {
     int64_t Hired() { return static_cast<int64_t>(PlayerPrefsX::GetIntArray(P(), GameController::kHireIdKey).size()); }
     int64_t Count(const std::string& event) { return static_cast<int64_t>(w.Events(event).size()); }
     int64_t Attributed() { return static_cast<int64_t>(attribution.events.size()); }
+    // What a buy changes: the balance, the owned items, the buy counter, the spend and attribution
+    // records; more events by name.
+    Tally Paid(bool cash, std::initializer_list<const char*> events = {}) {
+        Tally tally{
+            {cash ? "cash" : "gems", P().GetInt(cash ? PrefKeys::kCurCash : PrefKeys::kCurGem)},
+            {"owned", Owned()},
+            {"buy counter", P().GetInt(cash ? PrefKeys::kBuyXxxItemSoftCurrency : PrefKeys::kBuyXxxItemHardCurrency)},
+            {"sink", Count("sink")},
+            {"attribution", Attributed()}};
+        for (const char* event : events) tally[event] = Count(event);
+        return tally;
+    }
 
     // The first item of the current clothes list priced in unit, as its list position.
     int PricedInList(const char* unit) {
@@ -69,6 +92,23 @@ struct World {
             if (list[i].price > 0 && list[i].price_unit == unit) return static_cast<int>(i);
         ADD_FAILURE() << "the current list has no item priced in " << unit;
         return -1;
+    }
+
+    // The clothes popup open on an offer of 300 in that currency, with 1000 held.
+    Node* ClothesBuyOffer(bool cash) {
+        cash ? w.profile->softCurrencyChanged(1000) : w.profile->hardCurrencyChanged(1000);
+        w.ui->ShowComfirmBuyPopup(2, Offer(300, cash ? "1" : "2"));
+        w.Run(1);
+        return cash ? w.ui->buttonBuy : w.ui->buttonBuyHard;
+    }
+
+    // The clothes popup open on the first cash item of the current list, with its hire offered.
+    Node* ClothesHireOffer() {
+        int index = PricedInList("1");
+        if (index < 0) return nullptr;
+        w.ui->ShowComfirmBuyPopup(index, ItemController::instance->CurrentList().at(static_cast<size_t>(index)));
+        w.Run(1);
+        return w.ui->buttonHire;
     }
 
     // The face view with the lips list and the make-up popup open on a priced lip colour.
@@ -98,16 +138,6 @@ struct World {
     IronsourceController* ads = nullptr;
 };
 
-Item Offer(int32_t price, const char* unit) {
-    Item item;
-    item.id = kOfferId;
-    item.price = price;
-    item.price_unit = unit;
-    return item;
-}
-
-using Tally = std::map<std::string, int64_t>;
-
 struct Row {
     const char* name;
     // Brings the button on screen, ready to be tapped, and returns it.
@@ -136,44 +166,11 @@ const Row kRows[] = {
                       {"HIGHEST_SCORE", o.P().GetInt(ScoreController::kHighestScoreKey)},
                       {"submitted", o.w.ui->state_gameplay == STATE_GAMEPLAY::Submit ? 1 : 0}};
      }},
-    {"clothes popup: buy with cash",
-     [](World& o) {
-         o.w.profile->softCurrencyChanged(1000);
-         o.w.ui->ShowComfirmBuyPopup(2, Offer(300, "1"));
-         o.w.Run(1);
-         return o.w.ui->buttonBuy;
-     },
-     {},
-     [](World& o) {
-         return Tally{{"cash", o.P().GetInt(PrefKeys::kCurCash)},
-                      {"owned", o.Owned()},
-                      {"BUY_XXX_ITEM_SOFT_CURRENCY", o.P().GetInt(PrefKeys::kBuyXxxItemSoftCurrency)},
-                      {"sink", o.Count("sink")},
-                      {"normal_buy_item_cash", o.Count("normal_buy_item_cash")},
-                      {"attribution", o.Attributed()}};
-     }},
-    {"clothes popup: buy with gems",
-     [](World& o) {
-         o.w.profile->hardCurrencyChanged(1000);
-         o.w.ui->ShowComfirmBuyPopup(2, Offer(300, "2"));
-         o.w.Run(1);
-         return o.w.ui->buttonBuyHard;
-     },
-     {},
-     [](World& o) {
-         return Tally{{"gems", o.P().GetInt(PrefKeys::kCurGem)},
-                      {"owned", o.Owned()},
-                      {"BUY_XXX_ITEM_HARD_CURRENCY", o.P().GetInt(PrefKeys::kBuyXxxItemHardCurrency)},
-                      {"sink", o.Count("sink")},
-                      {"attribution", o.Attributed()}};
-     }},
-    {"clothes popup: hire with an ad",
-     [](World& o) {
-         int index = o.PricedInList("1");
-         o.w.ui->ShowComfirmBuyPopup(index, ItemController::instance->CurrentList().at(static_cast<size_t>(index)));
-         o.w.Run(1);
-         return o.w.ui->buttonHire;
-     },
+    {"clothes popup: buy with cash", [](World& o) { return o.ClothesBuyOffer(true); }, {},
+     [](World& o) { return o.Paid(true, {"normal_buy_item_cash"}); }},
+    {"clothes popup: buy with gems", [](World& o) { return o.ClothesBuyOffer(false); }, {},
+     [](World& o) { return o.Paid(false); }},
+    {"clothes popup: hire with an ad", [](World& o) { return o.ClothesHireOffer(); },
      [](World& o) {
          o.network.unit.Displayed();
          o.network.unit.Rewarded();
@@ -194,27 +191,14 @@ const Row kRows[] = {
          return &o.MakeUpOffer("1").buttonBuy->GetNode();
      },
      {},
-     [](World& o) {
-         return Tally{{"cash", o.P().GetInt(PrefKeys::kCurCash)},
-                      {"owned", o.Owned()},
-                      {"BUY_XXX_ITEM_SOFT_CURRENCY", o.P().GetInt(PrefKeys::kBuyXxxItemSoftCurrency)},
-                      {"sink", o.Count("sink")},
-                      {"attribution", o.Attributed()}};
-     }},
+     [](World& o) { return o.Paid(true); }},
     {"make-up popup: buy with gems",
      [](World& o) {
          o.w.profile->hardCurrencyChanged(1000);
          return &o.MakeUpOffer("2").buttonBuyHard->GetNode();
      },
      {},
-     [](World& o) {
-         return Tally{{"gems", o.P().GetInt(PrefKeys::kCurGem)},
-                      {"owned", o.Owned()},
-                      {"BUY_XXX_ITEM_HARD_CURRENCY", o.P().GetInt(PrefKeys::kBuyXxxItemHardCurrency)},
-                      {"sink", o.Count("sink")},
-                      {"normal_buy_item_gem", o.Count("normal_buy_item_gem")},
-                      {"attribution", o.Attributed()}};
-     }},
+     [](World& o) { return o.Paid(false, {"normal_buy_item_gem"}); }},
 };
 
 enum class Taps { Once, TwiceInOneFrame, TwiceInTwoFrames };
@@ -267,10 +251,8 @@ TEST(ActOnceButtonsTest, AHireAdEndingWithoutARewardGivesTheButtonBack) {
     const std::pair<const char*, std::function<Button*(World&)>> popups[] = {
         {"clothes popup",
          [](World& o) {
-             int index = o.PricedInList("1");
-             o.w.ui->ShowComfirmBuyPopup(index, ItemController::instance->CurrentList().at(static_cast<size_t>(index)));
-             o.w.Run(1);
-             return o.w.ui->buttonHire->Get<Button>();
+             Node* hire = o.ClothesHireOffer();
+             return hire ? hire->Get<Button>() : nullptr;
          }},
         {"make-up popup", [](World& o) { return o.MakeUpOffer("1").buttonHire; }},
     };
