@@ -12,6 +12,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
+#include "io/CommitPoints.h"
 
 namespace vestara {
 
@@ -261,18 +262,52 @@ void Prefs::LoadAll() {
 }
 
 bool Prefs::Step(sqlite3_stmt* stmt, std::string_view verb, std::string_view key) {
+    if (transaction_) {
+        // After a failed statement SQLite may already have ended the transaction on its own; the
+        // later writes must not land one by one, so nothing more reaches the file.
+        if (transaction_->failed || sqlite3_get_autocommit(db_)) {
+            transaction_->failed = true;
+            return false;
+        }
+    }
     int rc = sqlite3_step(stmt);
     bool ok = rc == SQLITE_DONE;
     if (!ok) {
         ++failedWrites_;
-        Log::Error(kTag, "cannot ", verb, " '", key, "' in ", path_, ": ", ErrorText(db_, rc), "; the value is kept in memory only");
+        if (transaction_) {
+            transaction_->failed = true;
+            Log::Error(kTag, "cannot ", verb, " '", key, "' in ", path_, ": ", ErrorText(db_, rc),
+                       "; the transaction will be rolled back");
+        } else {
+            Log::Error(kTag, "cannot ", verb, " '", key, "' in ", path_, ": ", ErrorText(db_, rc),
+                       "; the value is kept in memory only");
+        }
     }
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
+    if (ok && !transaction_) CommitPoints::Committed("prefs", key);
     return ok;
 }
 
+bool Prefs::Exec(const char* sql) {
+    char* error = nullptr;
+    int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        Log::Error(kTag, sql, " in ", path_, ": ", error ? error : sqlite3_errstr(rc), " (code ", rc, ")");
+        sqlite3_free(error);
+        return false;
+    }
+    return true;
+}
+
+void Prefs::Remember(std::string_view key) {
+    if (!transaction_ || transaction_->before.find(key) != transaction_->before.end()) return;
+    auto it = values_.find(key);
+    transaction_->before.emplace(std::string(key), it == values_.end() ? std::nullopt : std::optional<Value>(it->second));
+}
+
 void Prefs::Write(std::string_view key, const Value& value) {
+    Remember(key);
     sqlite3_bind_text(upsert_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     if (auto* i = std::get_if<int32_t>(&value)) {
         sqlite3_bind_int(upsert_, 2, kTypeInt);
@@ -292,6 +327,57 @@ void Prefs::Write(std::string_view key, const Value& value) {
     } else {
         it->second = value;
     }
+}
+
+bool Prefs::Transaction(const TransactionWrites& writes) {
+    if (transaction_) {
+        Log::Error(kTag, "a transaction was begun inside another one; refused, and the outer one will be rolled back");
+        transaction_->failed = true;
+        return false;
+    }
+    if (!Exec("BEGIN IMMEDIATE")) {
+        ++failedWrites_;
+        Log::Error(kTag, "cannot begin a transaction in ", path_, "; nothing was written");
+        return false;
+    }
+    transaction_.emplace();
+    bool keep = false;
+    try {
+        keep = writes ? writes(*this) : true;
+    } catch (...) {
+        RollBack();
+        throw;
+    }
+    if (!keep || transaction_->failed) {
+        if (keep) Log::Error(kTag, "a write of the transaction failed; rolled back, nothing of it was kept");
+        RollBack();
+        return false;
+    }
+    if (!Exec("COMMIT")) {
+        ++failedWrites_;
+        Log::Error(kTag, "the transaction could not be committed to ", path_, "; rolled back, nothing of it was kept");
+        RollBack();
+        return false;
+    }
+    std::string keys;
+    for (const auto& [key, before] : transaction_->before) keys += (keys.empty() ? "" : ",") + key;
+    transaction_.reset();
+    CommitPoints::Committed("prefs", "transaction " + keys);
+    return true;
+}
+
+void Prefs::RollBack() {
+    // A failed statement or commit may have ended the transaction already.
+    if (!sqlite3_get_autocommit(db_) && !Exec("ROLLBACK"))
+        Log::Error(kTag, "the rollback in ", path_, " failed; the file keeps its last committed state");
+    for (auto& [key, before] : transaction_->before) {
+        if (before) {
+            values_[key] = std::move(*before);
+        } else if (auto it = values_.find(key); it != values_.end()) {
+            values_.erase(it);
+        }
+    }
+    transaction_.reset();
 }
 
 int32_t Prefs::GetInt(std::string_view key, int32_t def) const {
@@ -340,6 +426,7 @@ PrefType Prefs::TypeOf(std::string_view key) const {
 }
 
 void Prefs::Delete(std::string_view key) {
+    Remember(key);
     sqlite3_bind_text(delete_, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     Step(delete_, "delete", key);
     auto it = values_.find(key);
@@ -347,6 +434,7 @@ void Prefs::Delete(std::string_view key) {
 }
 
 void Prefs::DeleteAll() {
+    for (const auto& [key, value] : values_) Remember(key);
     Step(deleteAll_, "delete", "every key");
     values_.clear();
 }

@@ -1,12 +1,15 @@
 // The durable preference store: int32, float and string values under string keys, kept in one
 // SQLite table (WAL mode) and written through on every set, so a crash or kill at any moment
-// leaves the last committed value of every key. Reads come from an in-memory mirror.
-// Single-threaded: use it from the game thread only.
+// leaves the last committed value of every key. Several writes that belong together (a payment:
+// the balance, what was bought, the counters it raises) go in one transaction, all or nothing.
+// Reads come from an in-memory mirror. Single-threaded: use it from the game thread only.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -35,11 +38,23 @@ public:
     float GetFloat(std::string_view key, float def = 0) const;
     std::string GetString(std::string_view key, std::string_view def = "") const;
 
-    // Each set is its own committed transaction. A failed write is logged; the new value stays
-    // in memory for this run. A NaN float is refused (SQLite cannot keep it) with a warning.
+    // Outside a transaction each set or delete is committed on its own; a failed write is logged
+    // and the new value stays in memory for this run. A NaN float is refused (SQLite cannot keep
+    // it) with a warning.
     void SetInt(std::string_view key, int32_t v);
     void SetFloat(std::string_view key, float v);
     void SetString(std::string_view key, std::string_view v);
+
+    // ---- Transactions.
+    // Runs writes (sets and deletes on this store) as one SQLite transaction and returns true
+    // once they are committed. Nothing of them reaches the file before the commit. When writes
+    // returns false, one of its writes fails or the commit fails, the transaction is rolled back,
+    // the in-memory values are put back as they were, and the answer is false: the caller may
+    // report nothing as done. Reads inside see the transaction's own writes. A transaction begun
+    // inside another is refused with an error line and fails the outer one too.
+    using TransactionWrites = std::function<bool(Prefs&)>;
+    [[nodiscard]] bool Transaction(const TransactionWrites& writes);
+    bool InTransaction() const { return transaction_.has_value(); }
 
     bool Has(std::string_view key) const;
     PrefType TypeOf(std::string_view key) const;
@@ -49,7 +64,8 @@ public:
     std::vector<std::string> Keys() const;
 
     const std::string& Path() const { return path_; }
-    // Writes that failed since the store was opened (a full disk, a removed folder).
+    // Writes that failed since the store was opened (a full disk, a removed folder); a
+    // transaction's failed statement or commit counts as one each.
     int FailedWrites() const { return failedWrites_; }
 
 private:
@@ -58,8 +74,19 @@ private:
     Prefs(std::string path, sqlite3* db);
     bool Prepare();
     void LoadAll();
+    // What an open transaction changed: each key's value before its first change (nullopt:
+    // absent), so that a rollback can put the mirror back.
+    struct OpenTransaction {
+        std::map<std::string, std::optional<Value>, std::less<>> before;
+        bool failed = false;
+    };
+
     void Write(std::string_view key, const Value& value);
+    // Runs a write statement: committed at once outside a transaction, part of it inside.
     bool Step(sqlite3_stmt* stmt, std::string_view verb, std::string_view key);
+    bool Exec(const char* sql);
+    void Remember(std::string_view key);
+    void RollBack();
 
     std::string path_;
     sqlite3* db_ = nullptr;
@@ -67,6 +94,7 @@ private:
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* deleteAll_ = nullptr;
     std::map<std::string, Value, std::less<>> values_;
+    std::optional<OpenTransaction> transaction_;
     int failedWrites_ = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "io/CommitPoints.h"
 #include "io/Json.h"
 #include "services/AnalyticsParamsJson.h"
 
@@ -238,6 +239,7 @@ bool AnalyticsLog::Append(AnalyticsRecord& record) {
         ReadCounters();
         return false;
     }
+    CommitPoints::Committed(std::filesystem::path(path_).filename().string(), record.kind + " " + record.name);
     return true;
 }
 
@@ -283,6 +285,7 @@ void AnalyticsLog::DeleteUpTo(int64_t id) {
     }
     auto removed = static_cast<size_t>(sqlite3_changes(db_));
     count_ = removed > count_ ? 0 : count_ - removed;
+    CommitPoints::Committed(std::filesystem::path(path_).filename().string(), "uploaded rows deleted");
 }
 
 std::string AnalyticsLog::ToJsonText(const AnalyticsRecord& record) {

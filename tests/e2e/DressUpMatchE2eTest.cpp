@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e/DriverProcess.h"
+#include "e2e/PackCatalogue.h"
 
 namespace vestara::testing {
 namespace {
@@ -22,23 +23,9 @@ using json = nlohmann::json;
 constexpr int kTask = 31;  // a normal task of the beach topic with accessories
 constexpr int kCash = 5000;
 
-json ReadJson(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return json::parse(std::string((std::istreambuf_iterator<char>(in)), {}), nullptr, false);
-}
-
-// The first item of the category that a new player can wear: unlocked at level 0, not vip, and
-// free or priced in the given unit.
 std::optional<int> Pick(const json& catalogue, int type, bool priced, const char* unit = "1") {
-    for (const json& t : catalogue["types"]) {
-        if (t.value("type", 0) != type) continue;
-        for (const json& item : t["items"]) {
-            if (item.value("level_unlock", 0) != 0 || item.value("vip", 0) != 0) continue;
-            int price = item.value("price", 0);
-            if (priced ? price > 0 && item.value("price_unit", "") == unit : price == 0) return item.value("id", 0);
-        }
-    }
-    return std::nullopt;
+    auto item = PickItem(catalogue, type, priced, unit);
+    return item ? std::optional<int>(item->value("id", 0)) : std::nullopt;
 }
 
 std::map<std::string, json> Params(const json& events, const std::string& name) {
@@ -62,8 +49,8 @@ struct DataDir {
 };
 
 TEST(DressUpMatchE2e, AMatchFromIntroToSubmitWithABuyAHireAndMakeUpThenQuit) {
-    const json tasks = ReadJson(fs::path(VESTARA_CONTENT) / "text" / "tasks.json");
-    const json catalogue = ReadJson(fs::path(VESTARA_CONTENT) / "text" / "topic_3.json");
+    const json tasks = ReadPackText("tasks");
+    const json catalogue = ReadPackText("topic_3");
     if (!tasks.is_object() || !catalogue.is_object()) GTEST_SKIP() << "the built pack has no beach catalogue";
     const auto dress = Pick(catalogue, 1, true), skin = Pick(catalogue, 41, true), lips = Pick(catalogue, 12, false);
     const auto bag = Pick(catalogue, 6, false);  // bags open at 2 trophies

@@ -29,7 +29,8 @@ int DecodeStatus(int raw) {
 
 }  // namespace
 
-DriverProcess::DriverProcess(std::vector<std::string> argv, Millis timeout) : timeout_(timeout) {
+DriverProcess::DriverProcess(std::vector<std::string> argv, Millis timeout, const std::vector<std::string>& env)
+    : timeout_(timeout) {
     // A child that dies must not take the test down with SIGPIPE on the next write.
     ::signal(SIGPIPE, SIG_IGN);
     std::string pattern = (std::filesystem::temp_directory_path() / "vestara-e2e-stderr-XXXXXX").string();
@@ -48,6 +49,20 @@ DriverProcess::DriverProcess(std::vector<std::string> argv, Millis timeout) : ti
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
+    // The child's environment, made before the fork: this one's, with env's entries in place of
+    // those of the same name.
+    std::vector<std::string> entries(env);
+    auto named = [&entries](const std::string& entry) {
+        const std::string name = entry.substr(0, entry.find('='));
+        for (const std::string& e : entries)
+            if (e.compare(0, name.size() + 1, name + "=") == 0) return true;
+        return false;
+    };
+    for (char** e = environ; e && *e; ++e)
+        if (!named(*e)) entries.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : entries) envp.push_back(e.data());
+    envp.push_back(nullptr);
 
     pid_ = fork();
     if (pid_ == 0) {
@@ -56,7 +71,7 @@ DriverProcess::DriverProcess(std::vector<std::string> argv, Millis timeout) : ti
         dup2(outPipe[1], STDOUT_FILENO);
         dup2(errFd, STDERR_FILENO);
         ::signal(SIGPIPE, SIG_DFL);
-        execv(args[0], args.data());
+        execve(args[0], args.data(), envp.data());
         _exit(127);
     }
     ::close(inPipe[0]);

@@ -20,8 +20,11 @@ public:
     using Millis = std::chrono::milliseconds;
     static constexpr Millis kDefaultTimeout{15000};
 
-    // argv[0] is the program's path. The child starts at once; Started() says whether it did.
-    explicit DriverProcess(std::vector<std::string> argv, Millis timeout = kDefaultTimeout);
+    // argv[0] is the program's path; env: "NAME=value" entries added to (or replacing those of)
+    // this process's environment for the child. The child starts at once; Started() says whether
+    // it did.
+    explicit DriverProcess(std::vector<std::string> argv, Millis timeout = kDefaultTimeout,
+                           const std::vector<std::string>& env = {});
     ~DriverProcess();
     DriverProcess(const DriverProcess&) = delete;
     DriverProcess& operator=(const DriverProcess&) = delete;

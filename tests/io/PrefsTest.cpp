@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
+#include <functional>
+#include <optional>
 #include <regex>
+#include <stdexcept>
 
 #include "IoTestSupport.h"
 
@@ -25,6 +29,21 @@ void RawExec(const fs::path& path, const char* sql) {
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
     sqlite3_free(error);
     sqlite3_close(db);
+}
+
+// The int under key as another connection to the file sees it (nullopt: absent).
+std::optional<int> RawInt(const fs::path& path, const char* key) {
+    sqlite3* db = nullptr;
+    std::optional<int> value;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* stmt = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr);
+        sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC);
+        if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db);
+    return value;
 }
 
 TEST(Prefs, ValuesOfEachTypeSurviveReopenInWalMode) {
@@ -218,6 +237,144 @@ TEST(Prefs, RowsThatCannotBeReadAreSkippedButKept) {
     EXPECT_EQ(sqlite3_column_int(stmt, 0), 2);
     sqlite3_finalize(stmt);
     sqlite3_close(db);
+}
+
+// A transaction sets "keep" from 1 to 10, adds "new" and deletes "gone". Committed, all three
+// changes are in the file and the mirror; in every other way it ends, neither holds any of them,
+// and nothing of it was visible to another connection before the end.
+TEST(Prefs, ATransactionIsCommittedWholeOrNotAtAll) {
+    struct Case {
+        const char* name;
+        bool refuseKeyBad;  // the file refuses a write of the key "bad" (a stand-in for a failing disk)
+        std::function<bool(Prefs&)> more;  // after the three changes; its answer ends the writes
+        bool committed;
+        const char* logged;  // in an error line, when not committed by the store's refusal
+    };
+    const Case cases[] = {
+        {"committed", false, [](Prefs&) { return true; }, true, nullptr},
+        {"abandoned by its writes", false, [](Prefs&) { return false; }, false, nullptr},
+        {"a write refused by the file", true,
+         [](Prefs& p) {
+             p.SetInt("bad", 1);
+             p.SetInt("after", 2);  // a write after the refusal must not land on its own
+             return true;
+         },
+         false, "'bad'"},
+        {"begun inside another", false,
+         [](Prefs& p) {
+             bool inner = p.Transaction([](Prefs& q) {
+                 q.SetInt("inner", 1);
+                 return true;
+             });
+             EXPECT_FALSE(inner);
+             return true;
+         },
+         false, "inside another"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path path = dir / "prefs.db";
+        {
+            auto seed = Prefs::Open(path.string());
+            seed->SetInt("keep", 1);
+            seed->SetInt("gone", 2);
+        }
+        if (c.refuseKeyBad)
+            RawExec(path, "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'bad' "
+                          "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+        LogCatcher log;
+        {
+            auto prefs = Prefs::Open(path.string());
+            bool ran = false;
+            bool answer = prefs->Transaction([&](Prefs& p) {
+                ran = true;
+                EXPECT_TRUE(p.InTransaction());
+                p.SetInt("keep", 10);
+                p.SetString("new", "x");
+                p.Delete("gone");
+                EXPECT_EQ(p.GetInt("keep"), 10) << "reads inside see the transaction's writes";
+                EXPECT_FALSE(p.Has("gone"));
+                EXPECT_EQ(RawInt(path, "keep"), 1) << "nothing reaches the file before the commit";
+                EXPECT_EQ(RawInt(path, "gone"), 2);
+                return c.more(p);
+            });
+            EXPECT_TRUE(ran);
+            EXPECT_EQ(answer, c.committed);
+            EXPECT_FALSE(prefs->InTransaction());
+            EXPECT_EQ(prefs->GetInt("keep"), c.committed ? 10 : 1);
+            EXPECT_EQ(prefs->Has("new"), c.committed);
+            EXPECT_EQ(prefs->Has("gone"), !c.committed);
+            for (const char* extra : {"bad", "after", "inner"}) EXPECT_FALSE(prefs->Has(extra)) << extra;
+            if (c.logged) {
+                EXPECT_TRUE(log.Has(LogLevel::Error, c.logged)) << c.logged;
+            }
+            // The store goes on working after a transaction that did not commit.
+            prefs->SetInt("later", 3);
+        }
+        auto reopened = Prefs::Open(path.string());
+        EXPECT_EQ(reopened->GetInt("keep"), c.committed ? 10 : 1);
+        EXPECT_EQ(reopened->Has("new"), c.committed);
+        EXPECT_EQ(reopened->Has("gone"), !c.committed);
+        for (const char* extra : {"bad", "after", "inner"}) EXPECT_FALSE(reopened->Has(extra)) << extra;
+        EXPECT_EQ(reopened->GetInt("later"), 3);
+    }
+}
+
+TEST(Prefs, ATransactionWhoseWritesThrowIsRolledBack) {
+    auto prefs = Prefs::Open(":memory:");
+    prefs->SetInt("keep", 1);
+    EXPECT_THROW((void)prefs->Transaction([](Prefs& p) -> bool {
+        p.SetInt("keep", 2);
+        throw std::runtime_error("boom");
+    }),
+                 std::runtime_error);
+    EXPECT_FALSE(prefs->InTransaction());
+    EXPECT_EQ(prefs->GetInt("keep"), 1);
+    EXPECT_TRUE(prefs->Transaction([](Prefs& p) {
+        p.SetInt("keep", 3);
+        return true;
+    }));
+    EXPECT_EQ(prefs->GetInt("keep"), 3);
+}
+
+// A commit that fails (here the file may not grow: a full disk) leaves the mirror as it was, so no
+// caller reports as done what the file lacks. Run in a child: the size limit is process-wide.
+TEST(Prefs, AFailedCommitPutsTheMirrorBack) {
+    TempDir dir;
+    const std::string path = (dir / "prefs.db").string();
+    Prefs::Open(path)->SetInt("keep", 1);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        testing::LogCatcher log;
+        auto prefs = Prefs::Open(path);
+        if (!prefs) _exit(2);
+        std::error_code ec;
+        const auto walSize = fs::file_size(path + "-wal", ec);
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{static_cast<rlim_t>(ec ? 0 : walSize), RLIM_INFINITY};
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+        bool committed = prefs->Transaction([](Prefs& p) {
+            p.SetInt("keep", 2);
+            p.SetString("big", std::string(256 * 1024, 'x'));  // more than the limit lets the log grow by
+            return true;
+        });
+        if (committed) _exit(4);
+        if (prefs->GetInt("keep") != 1 || prefs->Has("big")) _exit(5);
+        if (prefs->FailedWrites() != 1) _exit(6);
+        if (prefs->InTransaction()) _exit(7);
+        if (!log.Has(LogLevel::Error, "could not be committed")) _exit(8);  // the statements themselves went through
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2 open, 3 limit, 4 committed, 5 mirror kept the writes, 6 not counted, 7 still open, "
+                                          "8 not the commit that failed";
+    auto prefs = Prefs::Open(path);
+    EXPECT_EQ(prefs->GetInt("keep"), 1);
+    EXPECT_FALSE(prefs->Has("big"));
 }
 
 // A child process writes keys in a loop, reporting each committed index; killed mid-loop, every

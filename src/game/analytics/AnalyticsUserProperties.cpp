@@ -15,14 +15,14 @@ namespace {
 
 constexpr const char* kTag = "analytics";
 
-void SendProperty(const std::string& key, int32_t value) {
+}  // namespace
+
+void AnalyticsUserProperties::SendUserProperty(const std::string& key, int32_t value) {
     if (LogTrackingEvent::instance) {
         if (AnalyticsService* service = LogTrackingEvent::instance->Service())
             service->SetUserProperty(key, std::to_string(value));
     }
 }
-
-}  // namespace
 
 void AnalyticsUserProperties::UpdateUserProperty(const std::string& key, int32_t value) {
     Prefs* prefs = LogTrackingEvent::instance ? LogTrackingEvent::instance->GetPrefs() : nullptr;
@@ -31,7 +31,7 @@ void AnalyticsUserProperties::UpdateUserProperty(const std::string& key, int32_t
         return;
     }
     prefs->SetInt(key, value);
-    SendProperty(key, value);
+    SendUserProperty(key, value);
 }
 
 void AnalyticsUserProperties::Start() {
@@ -66,10 +66,10 @@ void AnalyticsUserProperties::SendDefaultProperties() {
     };
     for (const Default& d : defaults) {
         if (prefs->Has(d.key)) {
-            SendProperty(d.key, prefs->GetInt(d.key, d.value));
+            SendUserProperty(d.key, prefs->GetInt(d.key, d.value));
         } else {
             if (d.store) prefs->SetInt(d.key, d.value);
-            SendProperty(d.key, d.value);
+            SendUserProperty(d.key, d.value);
         }
     }
     PlayerPrefsX::SetBool(*prefs, kSetPropertyKey, true);

@@ -28,6 +28,9 @@ public:
 
     // Stores value under the preference key and sets the user property key to its decimal text.
     static void UpdateUserProperty(const std::string& key, int32_t value);
+    // Only sets the user property (a payment stores the key in its own transaction and reports
+    // the property once that is committed).
+    static void SendUserProperty(const std::string& key, int32_t value);
 
     void Start() override;
 

@@ -38,6 +38,7 @@
 #include "game/rig/ChangeOrderLayerItem.h"
 #include "game/rig/ModelController.h"
 #include "game/rig/ModelRig.h"
+#include "game/shell/Currency.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/PlayerPrefsX.h"
 #include "game/shell/PrefKeys.h"
@@ -64,6 +65,15 @@ TweenHandle SlideX(Node* node, float pixels, float seconds) {
 }
 
 void AddToInt(Prefs& prefs, const char* key, int32_t delta) { prefs.SetInt(key, prefs.GetInt(key, 0) + delta); }
+
+// The three parallel hire lists, written together (inside the caller's transaction); false when
+// the expiry texts are refused (they never are: the game writes only the fixed 19-character form).
+bool WriteHireLists(Prefs& prefs, const std::vector<int32_t>& ids, const std::vector<std::string>& times,
+                    const std::vector<int32_t>& prices) {
+    PlayerPrefsX::SetIntArray(prefs, GameController::kHireIdKey, ids);
+    PlayerPrefsX::SetIntArray(prefs, GameController::kOldPriceKey, prices);
+    return PlayerPrefsX::SetStringArray(prefs, GameController::kHireTimeKey, times);
+}
 
 std::optional<AdjustEventName> PassLevelEvent(int level) {
     return AdjustEventNameFromText("pass_lv" + std::to_string(level));
@@ -307,6 +317,13 @@ void GameController::ResetAllTypeButton() {
 // ---- submit and judging ------------------------------------------------------------------------
 
 void GameController::Submit() {
+    // The look is graded once per match: a second tap before the confirm panel has closed would
+    // draw the competitor again and count the player's score twice.
+    if (submitted_) {
+        Log::Info(kTag, "the look is already submitted");
+        return;
+    }
+    submitted_ = true;
     UIController* ui = UIController::instance;
     if (ui) {
         if (ui->btnPreview) ui->btnPreview->SetActive(false);
@@ -367,19 +384,47 @@ void GameController::Winner(bool isPlayer) {
         SlideX(transformCompetitor, 300, kMoveSeconds);
         if (items) items->SetOrderLayerResultScene("DressUp");
         if (playerShadow) playerShadow->GetNode().sortingLayer = runtime.Layers().IndexOf("Default");
+    } else {
+        SlideX(transformCompetitor, 105, kMoveSeconds);
+        if (transformPlayer) ScaleTo(transformPlayer, 0.8f, kMoveSeconds);
+        SlideX(transformPlayer, -100, kMoveSeconds);
+        int lose = runtime.Layers().IndexOf("PlayerLose");
+        if (items) items->SetOrderLayerResultScene("PlayerLose");
+        if (canvasPlayer) canvasPlayer->GetNode().sortingLayer = lose;
+        if (playerShadow) playerShadow->GetNode().sortingLayer = lose;
+    }
 
-        int32_t level = 1;
-        if (prefs) {
-            level = prefs->GetInt(PrefKeys::kCurLevel, 0) + 1;
-            prefs->SetInt(PrefKeys::kCurLevel, level);
+    // The result: the trophy, the win chance and the mission counters, as one transaction.
+    WinRateController* rate = WinRateController::instance;
+    const int32_t chanceBefore = rate ? rate->currentWinProbability : 0;
+    int32_t level = isPlayer ? 1 : 0;
+    auto record = [&](Prefs* store) {
+        if (store) level = store->GetInt(PrefKeys::kCurLevel, 0) + (isPlayer ? 1 : 0);
+        if (isPlayer) {
+            if (store) store->SetInt(PrefKeys::kCurLevel, level);
+            if (rate) rate->ResetWinProbability();
+            if (store) AddToInt(*store, PrefKeys::kWinXxxMatches, 1);
+        } else if (rate) {
+            rate->AddMoreWinProbability();
         }
+        if (!store) return true;
+        int32_t row = store->GetInt(PrefKeys::kWinXxxMatchesInARow, 0);
+        if (row < store->GetInt(PrefKeys::kWinMatchRowValue, 0))
+            store->SetInt(PrefKeys::kWinXxxMatchesInARow, isPlayer ? row + 1 : 0);
+        AddToInt(*store, PrefKeys::kCompleteXxxMatches, 1);
+        return true;
+    };
+    if (!prefs) {
+        Log::Warn(kTag, "no preference store; the match result is not kept");
+        record(nullptr);
+    } else if (!prefs->Transaction([&](Prefs& store) { return record(&store); })) {
+        if (rate) rate->currentWinProbability = chanceBefore;
+        Log::Error(kTag, "the match result could not be saved; progress stays as it was and nothing is reported");
+        return;
+    }
+
+    if (isPlayer) {
         if (GameManager* profile = GameManager::instance) profile->trophiesChanged(level);
-        if (WinRateController* rate = WinRateController::instance) rate->ResetWinProbability();
-        if (prefs) {
-            AddToInt(*prefs, PrefKeys::kWinXxxMatches, 1);
-            int32_t row = prefs->GetInt(PrefKeys::kWinXxxMatchesInARow, 0);
-            if (row < prefs->GetInt(PrefKeys::kWinMatchRowValue, 0)) prefs->SetInt(PrefKeys::kWinXxxMatchesInARow, row + 1);
-        }
         if (adjust) {
             if (event)
                 adjust->PushEvent_Event_win_match(std::to_string(level));
@@ -393,18 +438,6 @@ void GameController::Winner(bool isPlayer) {
             if (LogTrackingEvent* analytics = LogTrackingEvent::instance)
                 analytics->LogEvent("pass_lv" + std::to_string(level));
     } else {
-        SlideX(transformCompetitor, 105, kMoveSeconds);
-        if (transformPlayer) ScaleTo(transformPlayer, 0.8f, kMoveSeconds);
-        SlideX(transformPlayer, -100, kMoveSeconds);
-        int lose = runtime.Layers().IndexOf("PlayerLose");
-        if (items) items->SetOrderLayerResultScene("PlayerLose");
-        if (canvasPlayer) canvasPlayer->GetNode().sortingLayer = lose;
-        if (playerShadow) playerShadow->GetNode().sortingLayer = lose;
-
-        if (WinRateController* rate = WinRateController::instance) rate->AddMoreWinProbability();
-        int32_t level = prefs ? prefs->GetInt(PrefKeys::kCurLevel, 0) : 0;
-        if (prefs && prefs->GetInt(PrefKeys::kWinXxxMatchesInARow, 0) < prefs->GetInt(PrefKeys::kWinMatchRowValue, 0))
-            prefs->SetInt(PrefKeys::kWinXxxMatchesInARow, 0);
         if (adjust) {
             if (event)
                 adjust->PushEvent_Event_lose_match(std::to_string(level));
@@ -414,7 +447,6 @@ void GameController::Winner(bool isPlayer) {
         if (LogTrackingEvent* analytics = LogTrackingEvent::instance)
             analytics->LogEvent(event ? "event_lose_match" : "normal_lose_match");
     }
-    if (prefs) AddToInt(*prefs, PrefKeys::kCompleteXxxMatches, 1);
 }
 
 // ---- leaving -----------------------------------------------------------------------------------
@@ -487,31 +519,40 @@ void GameController::GetHireItem() {
     }
 }
 
-void GameController::SetHireItem() {
+bool GameController::SetHireItem() {
     Prefs* prefs = GetRuntime().prefs;
-    if (!prefs) return;
-    PlayerPrefsX::SetIntArray(*prefs, kHireIdKey, saveHireID);
-    PlayerPrefsX::SetStringArray(*prefs, kHireTimeKey, saveHireTime);
-    PlayerPrefsX::SetIntArray(*prefs, kOldPriceKey, saveOldPrice);
+    if (!prefs) return false;
+    return prefs->Transaction([this](Prefs& store) { return WriteHireLists(store, saveHireID, saveHireTime, saveOldPrice); });
 }
 
 void GameController::SetPriceHireItem() {
     size_t n = std::min({saveHireID.size(), saveHireTime.size(), saveOldPrice.size()});
     int64_t now = LocalNow();
+    std::vector<int32_t> ids, prices;
+    std::vector<std::string> times;
     std::vector<size_t> expired;
     for (size_t i = 0; i < n; ++i) {
         std::optional<int64_t> expiry = ParseHireTime(saveHireTime[i]);
         if (!expiry) Log::Warn(kTag, "hire of item ", saveHireID[i], " has an unreadable expiry '", saveHireTime[i], "'; it ends now");
         // Whole seconds: a hire whose expiry second has come has ended (as its countdown shows).
-        if (!expiry || *expiry <= now) expired.push_back(i);
+        if (!expiry || *expiry <= now) {
+            expired.push_back(i);
+            continue;
+        }
+        ids.push_back(saveHireID[i]);
+        times.push_back(saveHireTime[i]);
+        prices.push_back(saveOldPrice[i]);
     }
-    for (size_t i : expired) SetPriceEverywhere(saveHireID[i], saveOldPrice[i]);
-    for (auto it = expired.rbegin(); it != expired.rend(); ++it) {
-        saveHireID.erase(saveHireID.begin() + static_cast<std::ptrdiff_t>(*it));
-        saveHireTime.erase(saveHireTime.begin() + static_cast<std::ptrdiff_t>(*it));
-        saveOldPrice.erase(saveOldPrice.begin() + static_cast<std::ptrdiff_t>(*it));
+    // The lists that remain are stored together; until they are, the hires stay as saved.
+    Prefs* prefs = GetRuntime().prefs;
+    if (prefs && !prefs->Transaction([&](Prefs& store) { return WriteHireLists(store, ids, times, prices); })) {
+        Log::Error(kTag, "the ended hires could not be saved; they are kept as they were");
+    } else {
+        for (size_t i : expired) SetPriceEverywhere(saveHireID[i], saveOldPrice[i]);
+        saveHireID = std::move(ids);
+        saveHireTime = std::move(times);
+        saveOldPrice = std::move(prices);
     }
-    SetHireItem();
     if (ItemController* items = ItemController::instance) items->SetPrice(false);
 }
 
@@ -582,13 +623,13 @@ void GameController::RewearLater(int32_t itemID) {
 
 // ---- buying ------------------------------------------------------------------------------------
 
-void GameController::BuyItem(int itemIndex, const Item& item, const std::string& typeItem, const std::string& price_unit) {
+bool GameController::BuyItem(int itemIndex, const Item& item, const std::string& typeItem, const std::string& price_unit) {
     Runtime& runtime = GetRuntime();
     ItemController* items = ItemController::instance;
     GameManager* profile = GameManager::instance;
     if (!items || !profile) {
         Log::Warn(kTag, "a buy of item ", item.id, " without the outfit controller or the profile; nothing bought");
-        return;
+        return false;
     }
     // The confirmed item is bought by its id: the list may have moved on since the popup opened.
     const std::vector<Item>& list = items->CurrentList();
@@ -597,54 +638,56 @@ void GameController::BuyItem(int itemIndex, const Item& item, const std::string&
     const Item* current = FindMatchItem(item.id);
     if ((current && current->price <= 0) || item.price <= 0 || CheckSaveItem(item.id)) {
         Log::Warn(kTag, "item ", item.id, " is already owned, hired or free; nothing bought");
-        return;
+        return false;
     }
     const int32_t price = item.price;
     const bool cash = item.price_unit == "1";
-    const int32_t balance = cash ? profile->softCurrency : profile->hardCurrency;
-    if (balance < price) {
-        Log::Warn(kTag, "item ", item.id, " costs ", price, " but only ", balance, " is held; nothing bought");
-        return;
+
+    // The price, the owned list and the buy counter are saved together or not at all.
+    std::vector<int32_t> owned = saveID;
+    owned.push_back(item.id);
+    const char* counter = price_unit == "1" ? PrefKeys::kBuyXxxItemSoftCurrency : PrefKeys::kBuyXxxItemHardCurrency;
+    const bool paid = profile->Spend(cash ? Currency::Soft : Currency::Hard, price, [&](Prefs& prefs) {
+        PlayerPrefsX::SetIntArray(prefs, kItemBoughtKey, owned);
+        AddToInt(prefs, counter, 1);
+    });
+    if (!paid) {
+        Log::Warn(kTag, "item ", item.id, " (", price, cash ? " cash" : " gems", ") was not bought: too little held or not saved");
+        return false;
     }
+    saveID = std::move(owned);
+    SetPriceEverywhere(item.id, 0);
+    profile->currentItemID = std::to_string(item.id);
 
     int32_t k = CellTypeOf(item.id);
     ItemListView* view = typeItem == "makeup" ? static_cast<ItemListView*>(items->OSAMakeUp ? items->OSAMakeUp : ItemMakeUpScrollView::instance)
                                               : static_cast<ItemListView*>(items->OSAItem ? items->OSAItem : ItemScrollView::instance);
     if (view) view->PlayBuyEffect(k);
     SoundController::PlaySFX(runtime, "claim_gem");
-    profile->currentItemID = std::to_string(item.id);
-
-    if (cash)
-        profile->softCurrencyChanged(profile->softCurrency - price);
-    else
-        profile->hardCurrencyChanged(profile->hardCurrency - price);
     if (LogTrackingEvent* analytics = LogTrackingEvent::instance)
         analytics->LogSinks(cash ? "cash" : "gem", LoadDataController::IsEventMatch() ? "event_buy_item" : "normal_buy_item", price);
-
-    saveID.push_back(item.id);
-    SetPriceEverywhere(item.id, 0);
-    SetSaveItem();
 
     UIController* ui = UIController::instance;
     if (ui) ui->SetSubmitEnabled(true);
     if (view) view->RefreshRememberedCell(k);
     if (ui && ui->state_gameplay == STATE_GAMEPLAY::Makeup && items->typeIndex != 11 && items->typeIndex != 12)
         RewearLater(item.id);
-
-    if (Prefs* prefs = runtime.prefs)
-        AddToInt(*prefs, price_unit == "1" ? PrefKeys::kBuyXxxItemSoftCurrency : PrefKeys::kBuyXxxItemHardCurrency, 1);
+    return true;
 }
 
 // ---- hiring ------------------------------------------------------------------------------------
 
-void GameController::WatchAds(const std::string& typeItem) {
+void GameController::WatchAds(const std::string& typeItem, std::function<void(bool hired)> onEnded) {
+    auto ended = [onEnded](bool hired) {
+        if (onEnded) onEnded(hired);
+    };
     currentTypeItemHire = typeItem;
     ItemController* items = ItemController::instance;
-    if (!items) return;
+    if (!items) return ended(false);
     const std::vector<Item>& list = items->CurrentList();
     if (items->currentID < 0 || static_cast<size_t>(items->currentID) >= list.size()) {
         Log::Warn(kTag, "no item at position ", items->currentID, " of the current list to hire");
-        return;
+        return ended(false);
     }
     // What the reward hires is fixed now.
     const int32_t itemID = list[items->currentID].id;
@@ -652,12 +695,16 @@ void GameController::WatchAds(const std::string& typeItem) {
     IronsourceController* ads = IronsourceController::instance;
     if (!ads) {
         Log::Warn(kTag, "no ad controller; item ", itemID, " cannot be hired");
-        return;
+        return ended(false);
     }
     RewardedState state = LoadDataController::IsEventMatch() ? RewardedState::Event_Hire_Item : RewardedState::Normal_Hire_Item;
     ads->ShowRewardedAd(
-        state, RewardedPlacementName::HireItem, *this, [this, itemID, k, typeItem] { HireItemByID(itemID, k, typeItem); },
-        [itemID] { Log::Info(kTag, "the hire ad for item ", itemID, " ended without a reward"); });
+        state, RewardedPlacementName::HireItem, *this,
+        [this, itemID, k, typeItem, ended] { ended(HireItemByID(itemID, k, typeItem)); },
+        [itemID, ended] {
+            Log::Info(kTag, "the hire ad for item ", itemID, " ended without a reward");
+            ended(false);
+        });
 }
 
 void GameController::HireItem(int itemIndex) {
@@ -672,17 +719,22 @@ void GameController::HireItem(int itemIndex) {
     HireItemByID(itemID, CellTypeOf(itemID), currentTypeItemHire);
 }
 
-void GameController::HireItemByID(int32_t itemID, int32_t k, const std::string& typeItem) {
+bool GameController::HireItemByID(int32_t itemID, int32_t k, const std::string& typeItem) {
     Runtime& runtime = GetRuntime();
     ItemController* items = ItemController::instance;
     const Item* item = FindMatchItem(itemID);
     if (!items || !item) {
         Log::Warn(kTag, "item ", itemID, " is not in this match's lists; nothing hired");
-        return;
+        return false;
     }
     if (item->price <= 0 || item->price_unit != "1") {
         Log::Warn(kTag, "item ", itemID, " is owned, hired, free or not a cash item (price ", item->price, "); nothing hired");
-        return;
+        return false;
+    }
+    Prefs* prefs = runtime.prefs;
+    if (!prefs) {
+        Log::Error(kTag, "no preference store; item ", itemID, " cannot be hired");
+        return false;
     }
     double hours = FirebaseController::instance ? FirebaseController::instance->hireTime : kDefaultHireHours;
     if (!std::isfinite(hours) || hours < 0) {
@@ -692,16 +744,29 @@ void GameController::HireItemByID(int32_t itemID, int32_t k, const std::string& 
     hours = std::min(hours, kMaxHireHours);
     int64_t expiry = LocalNow() + static_cast<int64_t>(std::llround(hours * 3600.0));
 
-    saveHireID.push_back(itemID);
-    saveHireTime.push_back(FormatHireTime(expiry));
-    saveOldPrice.push_back(item->price);
+    // The three lists and the ad-hire counter are saved together or not at all.
+    std::vector<int32_t> ids = saveHireID, prices = saveOldPrice;
+    std::vector<std::string> times = saveHireTime;
+    ids.push_back(itemID);
+    times.push_back(FormatHireTime(expiry));
+    prices.push_back(item->price);
+    const bool saved = prefs->Transaction([&](Prefs& store) {
+        if (!WriteHireLists(store, ids, times, prices)) return false;
+        AddToInt(store, PrefKeys::kBuyXxxItemAd, 1);
+        return true;
+    });
+    if (!saved) {
+        Log::Error(kTag, "the hire of item ", itemID, " could not be saved; nothing hired");
+        return false;
+    }
+    saveHireID = std::move(ids);
+    saveHireTime = std::move(times);
+    saveOldPrice = std::move(prices);
     SetPriceEverywhere(itemID, -1);
-    SetHireItem();
 
     ItemListView* view = typeItem == "makeup" ? static_cast<ItemListView*>(items->OSAMakeUp ? items->OSAMakeUp : ItemMakeUpScrollView::instance)
                                               : static_cast<ItemListView*>(items->OSAItem ? items->OSAItem : ItemScrollView::instance);
     if (view) view->RefreshRememberedCell(k);
-    if (runtime.prefs) AddToInt(*runtime.prefs, PrefKeys::kBuyXxxItemAd, 1);
     UIController* ui = UIController::instance;
     if (ui) ui->SetSubmitEnabled(true);
     if (ui && ui->state_gameplay == STATE_GAMEPLAY::Makeup && items->typeIndex != 9 && items->typeIndex != 10)
@@ -718,6 +783,7 @@ void GameController::HireItemByID(int32_t itemID, int32_t k, const std::string& 
         else
             adjust->PushEvent_Normal_buy_item_ad(topic, std::to_string(itemID));
     }
+    return true;
 }
 
 // ---- hire expiry text --------------------------------------------------------------------------

@@ -2,7 +2,9 @@
 // the match with a short timed intro, moves the camera between the full-body view and the face
 // view for make-up, starts judging on submit, applies the result to the player's progress and
 // returns to the main menu with the end-of-match record. Also keeps the bought and hired items
-// (saved in the preference store) and carries out buys and rewarded hires.
+// (saved in the preference store) and carries out buys and rewarded hires. A buy, a hire, the
+// hires' clean-up and the result of the match are each one preference-store transaction; the
+// in-memory lists change only once it is committed, and events are logged after it.
 #pragma once
 
 #include <cstdint>
@@ -77,6 +79,7 @@ public:
     std::function<void()> onStartGrading;
 
     Routine startGame();
+    // Runs once per match; a second call (a double tap on the confirm button) does nothing.
     void Submit();
     Routine ScoreCounting();
     void Winner(bool isPlayer);
@@ -89,14 +92,20 @@ public:
     void GetSaveItem();
     void SetSaveItem();
     void GetHireItem();
-    void SetHireItem();
+    // Stores the three hire lists in one transaction; false when the store refuses.
+    bool SetHireItem();
     void SetPriceHireItem();
     bool CheckSaveItem(int32_t idKey) const;
     // Expiry of the hire of the current category's item at itemIndex (local time read as UTC,
     // Unix seconds); nullopt when it is not hired.
     std::optional<int64_t> GetDateTimeItem(int itemIndex) const;
-    void BuyItem(int itemIndex, const Item& item, const std::string& typeItem, const std::string& price_unit);
-    void WatchAds(const std::string& typeItem);
+    // True when the item was bought: paid, owned and saved. False, with nothing changed, when it
+    // is owned, free, unaffordable or the store refuses; the caller logs its events only on true.
+    [[nodiscard]] bool BuyItem(int itemIndex, const Item& item, const std::string& typeItem, const std::string& price_unit);
+    // Offers the rewarded ad that hires the item at ItemController::currentID. onEnded (optional)
+    // hears once how it ended: true when the item was hired, false when the ad could not start,
+    // ended without a reward or the hire was refused (the asking screen gives its button back).
+    void WatchAds(const std::string& typeItem, std::function<void(bool hired)> onEnded = {});
     void HireItem(int itemIndex);
 
     // The hire expiry text of a local time read as UTC, and back (nullopt when it does not parse).
@@ -106,7 +115,8 @@ public:
     // Hires the item of that id: what a granted hire reward does (the id is taken when the ad
     // is asked for, so a list that changed meanwhile cannot hire another item). k is the type id
     // whose remembered cell shows the item; typeItem names the list ("clothes" or "makeup").
-    void HireItemByID(int32_t itemID, int32_t k, const std::string& typeItem);
+    // True when the item is hired and saved.
+    bool HireItemByID(int32_t itemID, int32_t k, const std::string& typeItem);
 
     void Created() override;
     void Start() override;
@@ -126,6 +136,7 @@ private:
     void SetInput(bool on);
     int64_t LocalNow() const;
 
+    bool submitted_ = false;
     bool returningHome_ = false;
     // The special-match reward, taken (and its keys deleted) at match start.
     bool specialPending_ = false;

@@ -15,6 +15,7 @@
 #include "game/match/GameController.h"
 #include "game/match/ItemController.h"
 #include "game/match/UIController.h"
+#include "game/shell/Currency.h"
 #include "game/shell/GameManager.h"
 
 namespace vestara {
@@ -159,6 +160,7 @@ void ItemMakeUpScrollView::ShowComfirmBuyPopup(int index) {
         }
         Show(buttonHire, rent && adReady);
         Show(buttonHireDisable, rent && !adReady);
+        if (buttonHire) buttonHire->interactable = !hireAdPending_;
         if (rent && adReady)
             if (auto* log = LogTrackingEvent::instance) log->LogAdRewardPrompt(RewardedPlacementName::HireItem);
         if (buttonBuy) {
@@ -174,7 +176,7 @@ void ItemMakeUpScrollView::ShowComfirmBuyPopup(int index) {
 
 void ItemMakeUpScrollView::ClosePopupAds(bool isRemote) {
     SoundController::PlaySFX(GetRuntime(), "close_popup");
-    if (buttonHire) buttonHire->interactable = true;
+    if (buttonHire && !hireAdPending_) buttonHire->interactable = true;
     popupOpen_ = false;
     if (popupBuy && popupBuy->ActiveSelf()) {
         if (popupAnimator && popupAnimator->HasClip("hide") && popupBuy->ActiveInHierarchy())
@@ -223,7 +225,7 @@ bool ItemMakeUpScrollView::Buy(bool withCash) {
         Log::Warn(kTag, "no player profile to pay for item ", item.id);
         return false;
     }
-    int32_t balance = withCash ? profile->softCurrencyChanged() : profile->hardCurrencyChanged();
+    int32_t balance = profile->Balance(withCash ? Currency::Soft : Currency::Hard);
     if (balance < item.price) {
         profile->currentItemID = std::to_string(item.id);
         if (auto* ui = UIController::instance) {
@@ -239,9 +241,11 @@ bool ItemMakeUpScrollView::Buy(bool withCash) {
         Log::Warn(kTag, "no match controller to buy item ", item.id);
         return false;
     }
-    game->BuyItem(index, item, "makeup", item.price_unit);
+    // Acts once: the button comes back when the popup opens for an item.
+    if (Button* button = withCash ? buttonBuy : buttonBuyHard) button->interactable = false;
+    const bool bought = game->BuyItem(index, item, "makeup", item.price_unit);
     ClosePopupAds(false);
-    return true;
+    return bought;
 }
 
 void ItemMakeUpScrollView::BuyWithCash() {
@@ -271,11 +275,21 @@ void ItemMakeUpScrollView::BuyWithGems() {
 }
 
 void ItemMakeUpScrollView::Hire() {
-    if (auto* game = GameController::instance)
-        game->WatchAds("makeup");
-    else
-        Log::Warn(kTag, "no match controller to hire item ", popupItemID_);
+    if (hireAdPending_) return;
+    hireAdPending_ = true;
     if (buttonHire) buttonHire->interactable = false;
+    auto ended = [this, self = Token()](bool hired) {
+        if (Expired(self)) return;
+        hireAdPending_ = false;
+        // An ad that ended without a reward gives the button back.
+        if (!hired && buttonHire) buttonHire->interactable = true;
+    };
+    if (auto* game = GameController::instance) {
+        game->WatchAds("makeup", ended);
+    } else {
+        Log::Warn(kTag, "no match controller to hire item ", popupItemID_);
+        ended(false);
+    }
     ClosePopupAds(false);
 }
 

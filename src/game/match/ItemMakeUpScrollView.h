@@ -68,6 +68,7 @@ private:
     int popupIndex_ = -1;
     int32_t popupItemID_ = 0;
     bool popupOpen_ = false;
+    bool hireAdPending_ = false;  // the hire's ad is running; its button stays disabled
     bool popupBound_ = false;
     ScopedConnection buyConnection_, buyHardConnection_, hireConnection_, closeConnection_, hiddenConnection_;
 };

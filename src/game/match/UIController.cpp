@@ -30,6 +30,7 @@
 #include "game/match/PopupTask.h"
 #include "game/match/TypeController.h"
 #include "game/match/TypeMakeupController.h"
+#include "game/shell/Currency.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/TutorialState.h"
 
@@ -168,7 +169,7 @@ bool UIController::Bind(Node& screen) {
     Wire(buttonBuyHard, [this] { OnBuyGem(); });
     Wire(buttonHire, [this] { OnHire(); });
     Wire(popupComfirm->Find("btnClose"), [this] { CloseComfirmAdsBuyPopup(); });
-    Wire(confirmSubmitPanel->FindDeep("btnConfirmSubmit"), game([](GameController& g) { g.Submit(); }));
+    Wire(confirmSubmitPanel->FindDeep("btnConfirmSubmit"), [this] { OnConfirmSubmit(); });
     Wire(confirmSubmitPanel->FindDeep("btnCancelSubmit"), [this] { CancelSubmit(); });
     Wire(objBtnCloseConfirmSubmit, [this] { CancelSubmit(); });
     Wire(noticePopup->FindDeep("btnOk"), [this] { ClosePanel(*noticePopup); });
@@ -329,6 +330,7 @@ void UIController::ShowComfirmBuyPopup(int id, const Item& item) {
             const bool ready = ads && ads->RewardedVideoAvailable();
             Show(buttonHire, ready);
             Show(buttonHireDisable, !ready);
+            Interactable(buttonHire, !hireAdPending_);
             if (ready)
                 if (auto* log = LogTrackingEvent::instance) log->LogAdRewardPrompt(RewardedPlacementName::HireItem);
             buyAt.x = kBuyWithHireX;
@@ -352,7 +354,7 @@ void UIController::ShowComfirmBuyPopup(int id, const Item& item) {
 void UIController::CloseComfirmAdsBuyPopup() {
     if (!isShowComfirmBuyPopup) return;
     SoundController::PlaySFX(GetRuntime(), "close_popup");
-    Interactable(buttonHire, true);
+    if (!hireAdPending_) Interactable(buttonHire, true);
     if (popupComfirm) {
         GetRuntime().GetTweens().Kill(popupComfirm, false);
         AnchorMoveY(popupComfirm, kBuyPopupHiddenY, 0.5f);
@@ -362,20 +364,34 @@ void UIController::CloseComfirmAdsBuyPopup() {
 }
 
 void UIController::OnHire() {
+    if (hireAdPending_) return;
+    hireAdPending_ = true;
     Interactable(buttonHire, false);
-    if (auto* g = GameController::instance) g->WatchAds("clothes");
+    auto ended = [this, token = Token()](bool hired) {
+        if (token.expired()) return;
+        hireAdPending_ = false;
+        // An ad that ended without a reward gives the button back.
+        if (!hired) Interactable(buttonHire, true);
+    };
+    if (auto* g = GameController::instance)
+        g->WatchAds("clothes", ended);
+    else
+        ended(false);
     CloseComfirmAdsBuyPopup();
 }
 
 void UIController::OnBuyCash() {
-    const int32_t balance = GameManager::instance ? GameManager::instance->softCurrency : 0;
+    const int32_t balance = GameManager::instance ? GameManager::instance->Balance(Currency::Soft) : 0;
     if (balance < buyItem_.price) {
         ShowFreeCash(0);
         return;
     }
+    Interactable(buttonBuy, false);
     const Item item = buyItem_;
-    if (auto* g = GameController::instance) g->BuyItem(buyItemIndex_, item, "clothes", item.price_unit);
+    auto* g = GameController::instance;
+    const bool bought = g && g->BuyItem(buyItemIndex_, item, "clothes", item.price_unit);
     CloseComfirmAdsBuyPopup();
+    if (!bought) return;
     const bool event = LoadDataController::IsEventMatch();
     const std::string topic = LoadDataController::CurrentTopicName();
     if (auto* log = LogTrackingEvent::instance)
@@ -390,20 +406,28 @@ void UIController::OnBuyCash() {
 }
 
 void UIController::OnBuyGem() {
-    const int32_t balance = GameManager::instance ? GameManager::instance->hardCurrency : 0;
+    const int32_t balance = GameManager::instance ? GameManager::instance->Balance(Currency::Hard) : 0;
     if (balance < buyItem_.price) {
         ShowShopPanel("BuyItemGem");
         return;
     }
+    Interactable(buttonBuyHard, false);
     const Item item = buyItem_;
-    if (auto* g = GameController::instance) g->BuyItem(buyItemIndex_, item, "clothes", item.price_unit);
+    auto* g = GameController::instance;
+    const bool bought = g && g->BuyItem(buyItemIndex_, item, "clothes", item.price_unit);
     CloseComfirmAdsBuyPopup();
+    if (!bought) return;
     if (auto* adjust = AdjustManager::instance) {
         if (LoadDataController::IsEventMatch())
             adjust->PushEvent_Event_buy_item_gem(LoadDataController::CurrentTopicName(), std::to_string(item.id));
         else
             adjust->PushEvent_Normal_buy_item_gem(LoadDataController::CurrentTopicName(), std::to_string(item.id));
     }
+}
+
+void UIController::OnConfirmSubmit() {
+    Interactable(confirmSubmitPanel ? confirmSubmitPanel->FindDeep("btnConfirmSubmit") : nullptr, false);
+    if (auto* g = GameController::instance) g->Submit();
 }
 
 // ---- Slides.

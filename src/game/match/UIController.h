@@ -158,16 +158,21 @@ public:
     void Destroyed() override;
 
 private:
-    // The buy popup's actions, on the item captured when the popup opened.
+    // The buy popup's actions, on the item captured when the popup opened. Each acts once: its
+    // button is disabled at the first tap, the buy buttons until the popup opens for an item, the
+    // hire button until its ad ends without a reward.
     void OnBuyCash();
     void OnBuyGem();
     void OnHire();
+    // The confirm panel's confirm button: disabled at the first tap, the look submitted once.
+    void OnConfirmSubmit();
     bool OnBack();
     void Wire(Node* button, std::function<void()> action);
     void AddTypeButton(const Types& types, int index, bool dressUp);
 
     int buyItemIndex_ = -1;
     Item buyItem_;
+    bool hireAdPending_ = false;  // the hire's ad is running; its button stays disabled
     std::vector<ScopedConnection> connections_;
     ScopedConnection backHandler_;
 };

@@ -1,6 +1,7 @@
 #include "game/shell/GameManager.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/Device.h"
 #include "engine/Node.h"
@@ -35,6 +36,9 @@ int32_t InitSoftCurrency() {
 int32_t InitHardCurrency() {
     return FirebaseController::instance ? FirebaseController::instance->init_hardCurrency : 10;
 }
+
+const char* BalanceKey(Currency currency) { return currency == Currency::Soft ? PrefKeys::kCurCash : PrefKeys::kCurGem; }
+const char* CurrencyText(Currency currency) { return currency == Currency::Soft ? "cash" : "gems"; }
 
 // Writes the key and mirrors it as a user property; without the analytics channel (small set-ups)
 // the key is still written, so no balance is lost.
@@ -114,18 +118,79 @@ void GameManager::GetValue() {
     trophiesChanged(prefs->GetInt(PrefKeys::kCurLevel, 0));
 }
 
+void GameManager::ShowBalance(Currency currency, int32_t value) {
+    if (currency == Currency::Soft) {
+        softCurrency = value;
+        softCurrencyDisplays.Emit(value);
+    } else {
+        hardCurrency = value;
+        hardCurrencyDisplays.Emit(value);
+    }
+}
+
 void GameManager::softCurrencyChanged(int32_t value) {
-    softCurrency = value;
-    softCurrencyDisplays.Emit(value);
+    ShowBalance(Currency::Soft, value);
     StoreProperty(GetRuntime(), PrefKeys::kCurCash, value);
     SetUserPropertyOffline();
 }
 
 void GameManager::hardCurrencyChanged(int32_t value) {
-    hardCurrency = value;
-    hardCurrencyDisplays.Emit(value);
+    ShowBalance(Currency::Hard, value);
     StoreProperty(GetRuntime(), PrefKeys::kCurGem, value);
     SetUserPropertyOffline();
+}
+
+int32_t GameManager::Balance(Currency currency) const { return currency == Currency::Soft ? softCurrency : hardCurrency; }
+
+bool GameManager::Spend(Currency currency, int32_t amount, const LedgerWrites& writes) {
+    if (amount < 0) {
+        Log::Warn(kTag, "refusing to spend ", amount, " ", CurrencyText(currency), " (a negative amount)");
+        return false;
+    }
+    const int32_t balance = Balance(currency);
+    if (balance < amount) {
+        Log::Info(kTag, "cannot spend ", amount, " ", CurrencyText(currency), ": only ", balance, " held; nothing spent");
+        return false;
+    }
+    return CommitBalance(currency, balance - amount, writes);
+}
+
+bool GameManager::Credit(Currency currency, int32_t amount, const LedgerWrites& writes) {
+    if (amount < 0) {
+        Log::Warn(kTag, "refusing to credit ", amount, " ", CurrencyText(currency), " (a negative amount)");
+        return false;
+    }
+    const int32_t balance = Balance(currency);
+    if (balance > std::numeric_limits<int32_t>::max() - amount) {
+        Log::Warn(kTag, "crediting ", amount, " ", CurrencyText(currency), " to ", balance,
+                  " would overflow the balance; nothing credited");
+        return false;
+    }
+    return CommitBalance(currency, balance + amount, writes);
+}
+
+bool GameManager::CommitBalance(Currency currency, int32_t balance, const LedgerWrites& writes) {
+    Prefs* prefs = GetRuntime().prefs;
+    if (!prefs) {
+        Log::Error(kTag, "no preference store; the ", CurrencyText(currency), " payment is not made");
+        return false;
+    }
+    const char* key = BalanceKey(currency);
+    const bool committed = prefs->Transaction([&](Prefs& store) {
+        store.SetInt(key, balance);
+        if (writes) writes(store);
+        return true;
+    });
+    if (!committed) {
+        Log::Error(kTag, "the ", CurrencyText(currency), " payment was not saved; the balance stays ", Balance(currency));
+        return false;
+    }
+    // Only what the file now holds is shown and reported.
+    const int32_t stored = prefs->GetInt(key, balance);
+    ShowBalance(currency, stored);
+    AnalyticsUserProperties::SendUserProperty(key, stored);
+    SetUserPropertyOffline();
+    return true;
 }
 
 void GameManager::trophiesChanged(int32_t value) {

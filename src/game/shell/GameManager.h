@@ -3,9 +3,14 @@
 // scene changes; a later copy removes itself. Every change goes through a setter, which shows the
 // value on the displays that exist now (screens connect to the display signals and disconnect
 // when they go), writes it to the preference store and mirrors it as an analytics user property.
+//
+// Payments and claims go through Spend and Credit: the balance and what the payment buys or the
+// claim gives are one preference-store transaction, and the displays and the user property follow
+// only once it is committed. Callers log their analytics and attribution events after a true answer.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,8 +22,15 @@
 #include "game/analytics/TrackingParameter.h"
 #include "game/config/ContentRecords.h"
 #include "game/config/RoadMapRecords.h"
+#include "game/shell/Currency.h"
 
 namespace vestara {
+
+class Prefs;
+
+// Writes made in a payment's transaction besides the balance (what was bought or claimed, the
+// counters it raises). They must not set the balance themselves.
+using LedgerWrites = std::function<void(Prefs&)>;
 
 enum class StateGame { MainMenu = 0, PlayGame = 1 };
 
@@ -62,6 +74,16 @@ public:
     const SpritePtr& playerAvatarChange() const { return playerAvatar; }
     void playerAvatarChange(SpritePtr avatar);
 
+    // ---- Payments and claims.
+    // Takes amount from the balance and makes `writes`, all in one transaction. False, with
+    // nothing changed, when amount < 0, the balance is short, or the store refuses.
+    [[nodiscard]] bool Spend(Currency currency, int32_t amount, const LedgerWrites& writes = {});
+    // Adds amount (>= 0) to the balance and makes `writes` in one transaction; false, nothing
+    // changed, when the store refuses (or the sum would overflow int32).
+    [[nodiscard]] bool Credit(Currency currency, int32_t amount, const LedgerWrites& writes = {});
+    // The balance as shown: loaded from the store, changed by the setters and committed payments.
+    int32_t Balance(Currency currency) const;
+
     // ---- Displays. A screen connects its texts and images here for as long as it exists; a
     // connected display is given the current value when the value changes (and by GetValue).
     Signal<int32_t> softCurrencyDisplays;
@@ -88,6 +110,10 @@ public:
 
 private:
     void ParseLevelUnlock(const std::string& text);
+    // Commits the new balance with the writes, then shows and reports it.
+    bool CommitBalance(Currency currency, int32_t balance, const LedgerWrites& writes);
+    // The cached balance and its displays.
+    void ShowBalance(Currency currency, int32_t value);
 };
 
 }  // namespace vestara

@@ -4,8 +4,11 @@
 #include "game/match/GameController.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
 
 #include "engine/Audio.h"
 #include "engine/Device.h"
@@ -18,6 +21,7 @@
 #include "game/attribution/AdjustManager.h"
 #include "game/match/MatchTestSupport.h"
 #include "game/match/UIController.h"
+#include "game/match/WinRateController.h"
 #include "game/shell/PlayerPrefsX.h"
 #include "game/shell/PrefKeys.h"
 #include "io/Assets.h"
@@ -25,6 +29,7 @@
 #include "services/FakeAnalytics.h"
 #include "services/FakeAttribution.h"
 #include "services/LocalAdNetwork.h"
+#include "support/TempDir.h"
 
 namespace vestara {
 namespace {
@@ -209,7 +214,7 @@ TEST_F(GameControllerTest, BuyingTakesThePriceAndOwnsTheItemForGoodOnlyWhenAffor
         NewScene();
         GameController& gc = Open();
         Item item = scene->outfit->CurrentList()[c.index];
-        gc.BuyItem(c.index, item, "clothes", item.price_unit);
+        EXPECT_EQ(gc.BuyItem(c.index, item, "clothes", item.price_unit), c.bought);
         EXPECT_EQ(prefs->GetInt(PrefKeys::kCurCash), c.cashAfter);
         EXPECT_EQ(prefs->GetInt(PrefKeys::kCurGem), c.gemsAfter);
         EXPECT_EQ(scene->profile->hardCurrency, c.gemsAfter);
@@ -232,6 +237,101 @@ TEST_F(GameControllerTest, BuyingTakesThePriceAndOwnsTheItemForGoodOnlyWhenAffor
     GameController& next = Open();
     EXPECT_TRUE(next.CheckSaveItem(kCash));
     EXPECT_EQ(Match(kCash).price, 0);
+}
+
+// Every key of the store with its value as text, to compare whole states.
+std::map<std::string, std::string> Snapshot(const Prefs& prefs) {
+    std::map<std::string, std::string> all;
+    for (const std::string& key : prefs.Keys()) {
+        switch (prefs.TypeOf(key)) {
+            case PrefType::Int: all[key] = std::to_string(prefs.GetInt(key)); break;
+            case PrefType::Float: all[key] = std::to_string(prefs.GetFloat(key)); break;
+            default: all[key] = prefs.GetString(key); break;
+        }
+    }
+    return all;
+}
+
+// A buy, a hire, the hires' clean-up and a result are each one transaction: when the file refuses
+// their last write (a stand-in for a failing disk), nothing of them is kept, in the file or in the
+// match's lists, and nothing is reported.
+TEST_F(GameControllerTest, WhatTheStoreRefusesIsNotBoughtHiredEndedOrCounted) {
+    struct Case {
+        const char* name;
+        const char* refusedKey;
+        std::function<void(GameController&)> act;
+    };
+    const Case cases[] = {
+        {"a cash buy", GameController::kItemBoughtKey,
+         [](GameController& gc) { EXPECT_FALSE(gc.BuyItem(0, Priced(kCash, 100, "1"), "clothes", "1")); }},
+        {"a gem buy", PrefKeys::kBuyXxxItemHardCurrency,
+         [](GameController& gc) { EXPECT_FALSE(gc.BuyItem(1, Priced(kGem, 30, "2"), "clothes", "2")); }},
+        {"a hire", PrefKeys::kBuyXxxItemAd,
+         [](GameController& gc) {
+             gc.currentTypeItemHire = "clothes";
+             gc.HireItem(0);
+         }},
+        {"a hire's expiry text", GameController::kHireTimeKey, [](GameController& gc) { EXPECT_FALSE(gc.HireItemByID(kCash, Id(0), "clothes")); }},
+        {"the clean-up of an ended hire", GameController::kHireIdKey,
+         [this](GameController& gc) {
+             SetLocal(Local(2024, 5, 3, 0, 0, 0));  // the hire made below ended a day ago
+             gc.SetPriceHireItem();
+         }},
+        {"a win", PrefKeys::kCompleteXxxMatches, [](GameController& gc) { gc.Winner(true); }},
+        {"a loss", PrefKeys::kCompleteXxxMatches, [](GameController& gc) { gc.Winner(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::TempDir dir;
+        const std::string path = (dir.Path() / "prefs.db").string();
+        scene.reset();
+        prefs = Prefs::Open(path);
+        prefs->SetInt(PrefKeys::kCurCash, 500);
+        prefs->SetInt(PrefKeys::kCurGem, 50);
+        prefs->SetInt(PrefKeys::kCurLevel, 4);
+        prefs->SetInt(PrefKeys::kWinMatchRowValue, 3);
+        PlayerPrefsX::SetIntArray(*prefs, GameController::kItemBoughtKey, {kOther});
+        // One hire, of the gem item's id, running until 2 May.
+        PlayerPrefsX::SetIntArray(*prefs, GameController::kHireIdKey, {kGem + 1000});
+        PlayerPrefsX::SetStringArray(*prefs, GameController::kHireTimeKey, std::vector<std::string>{"2024-05-02 10-00-00"});
+        PlayerPrefsX::SetIntArray(*prefs, GameController::kOldPriceKey, {40});
+        NewScene();
+        scene->firebase->groupLevelTask[4].winProbility = 35;
+        scene->firebase->groupLevelTask[4].winWeight = 5;
+        auto* rate = scene->runtime.CreateNode("WinRateController")->Add<WinRateController>();
+        GameController& gc = Open();
+        const int32_t chance = rate->currentWinProbability;
+        const auto before = Snapshot(*prefs);
+        const auto bought = gc.saveID, hired = gc.saveHireID, prices = gc.saveOldPrice;
+        const auto times = gc.saveHireTime;
+        analytics.events.clear();
+        attribution.events.clear();
+
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        const std::string trigger = std::string("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = '") +
+                                    c.refusedKey + "' BEGIN SELECT RAISE(ABORT, 'refused'); END;";
+        ASSERT_EQ(sqlite3_exec(db, trigger.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        c.act(gc);
+
+        EXPECT_EQ(Snapshot(*prefs), before);
+        EXPECT_EQ(Snapshot(*Prefs::Open(path + "")), before) << "the file as the next launch reads it";
+        EXPECT_EQ(gc.saveID, bought);
+        EXPECT_EQ(gc.saveHireID, hired);
+        EXPECT_EQ(gc.saveHireTime, times);
+        EXPECT_EQ(gc.saveOldPrice, prices);
+        EXPECT_EQ(Match(kCash).price, 100);
+        EXPECT_EQ(Match(kGem).price, 30);
+        EXPECT_EQ(scene->profile->softCurrency, 500);
+        EXPECT_EQ(scene->profile->hardCurrency, 50);
+        EXPECT_EQ(scene->profile->trophies, 4);
+        EXPECT_EQ(rate->currentWinProbability, chance);
+        for (const char* name : {"sink", "normal_buy_item_ad", "pass_lv5", "normal_lose_match"})
+            EXPECT_EQ(analytics.Count(name), 0) << name;
+        EXPECT_TRUE(attribution.events.empty());
+    }
+    scene.reset();
 }
 
 TEST_F(GameControllerTest, ASpecialMatchTakesItsRewardAndItsKeysAreGoneAtOnce) {
@@ -340,7 +440,7 @@ TEST_F(GameControllerTest, AnEventMatchReportsItsBuysHiresResultsAndEndAsEventOn
     scene->loader->gameMode = GameMode::Event;
     prefs->SetInt(PrefKeys::kCurGem, 50);
     GameController& gc = Open();
-    gc.BuyItem(1, scene->outfit->CurrentList()[1], "clothes", "2");
+    EXPECT_TRUE(gc.BuyItem(1, scene->outfit->CurrentList()[1], "clothes", "2"));
     EXPECT_EQ(Param(analytics.Last("sink"), "placement"), "event_buy_item");
     gc.currentTypeItemHire = "clothes";
     gc.HireItem(0);

@@ -535,7 +535,7 @@ TEST(MakeUpBuyPopup, HiresThroughARewardedAdWhenOneIsReady) {
     w.scene.runtime.RunFor(1.0 + network.Options().startDelay + network.Options().loadLatency + 0.2);
     ASSERT_TRUE(ads->RewardedVideoAvailable());
 
-    w.Category(TypeIndex::Lips, {Priced(141, 70)});
+    w.Category(TypeIndex::Lips, {Priced(141, 70), Priced(142, 80)});
     w.Rebuild(*w.makeup);
     w.makeup->TapItem(w.IndexOf(*w.makeup, 141));
     ItemMakeUpScrollView& m = *w.makeup;
@@ -545,6 +545,17 @@ TEST(MakeUpBuyPopup, HiresThroughARewardedAdWhenOneIsReady) {
     EXPECT_TRUE(network.IsShowing());
     EXPECT_EQ(game->currentTypeItemHire, "makeup");
     EXPECT_FALSE(m.IsPopupOpen());
+    EXPECT_FALSE(m.buttonHire->interactable) << "one ad per hire: the button waits for the ad's end";
+
+    // The ad to its end and closed: the item is hired, and the next offer's hire button works.
+    w.scene.runtime.RunFor(network.Options().countdownSeconds + 0.2);
+    Node* close = w.scene.runtime.FindPath("adRewarded/adCloseBtn");
+    ASSERT_NE(close, nullptr);
+    close->Get<Button>()->Click();
+    w.scene.runtime.RunFor(network.Options().loadLatency + 1.5);
+    EXPECT_EQ(w.scene.outfit->FindItem(141)->price, -1);
+    w.makeup->TapItem(w.IndexOf(*w.makeup, 142));
+    EXPECT_TRUE(m.IsPopupOpen());
     EXPECT_TRUE(m.buttonHire->interactable) << "ready for the next offer";
 }
 

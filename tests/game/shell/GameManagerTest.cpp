@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
 #include <regex>
 
 #include "engine/Device.h"
@@ -9,6 +11,7 @@
 #include "engine/Runtime.h"
 #include "game/analytics/LogTrackingEvent.h"
 #include "game/config/FirebaseController.h"
+#include "game/shell/Currency.h"
 #include "game/shell/PlayerPrefsX.h"
 #include "io/Prefs.h"
 #include "io/Settings.h"
@@ -104,6 +107,73 @@ TEST_F(GameManagerTest, SettersShowOnConnectedDisplaysStoreAndMirror) {
     launch.runtime.GetDevice().reachability = Reachability::None;
     profile.softCurrencyChanged(1);
     EXPECT_EQ(launch.analytics.userProperties["is_offline"], "1");
+}
+
+// A payment: the balance and the ledger's writes in one transaction; the display and the user
+// property follow only after it is committed, and a refused payment changes nothing at all.
+TEST_F(GameManagerTest, SpendAndCreditCommitTheBalanceWithTheLedgerOrNothing) {
+    enum Way { Spend, Credit };
+    struct Case {
+        const char* name;
+        Way way;
+        Currency currency;
+        int32_t held, amount;
+        bool nestedWrite;  // the ledger writes begin a transaction of their own: the store refuses
+        bool done;
+    };
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    const Case cases[] = {
+        {"spend cash", Spend, Currency::Soft, 500, 120, false, true},
+        {"spend every gem", Spend, Currency::Hard, 30, 30, false, true},
+        {"spend nothing", Spend, Currency::Soft, 5, 0, false, true},
+        {"spend one more than held", Spend, Currency::Hard, 30, 31, false, false},
+        {"spend a negative amount", Spend, Currency::Soft, 500, -1, false, false},
+        {"spend, refused by the store", Spend, Currency::Soft, 500, 120, true, false},
+        {"credit gems", Credit, Currency::Hard, 30, 70, false, true},
+        {"credit up to the limit", Credit, Currency::Soft, kMax - 5, 5, false, true},
+        {"credit past the limit", Credit, Currency::Soft, kMax - 5, 6, false, false},
+        {"credit a negative amount", Credit, Currency::Hard, 30, -2, false, false},
+        {"credit, refused by the store", Credit, Currency::Hard, 30, 70, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs->DeleteAll();
+        Launch launch(*prefs, 1);
+        GameManager& profile = launch.Profile();
+        const bool soft = c.currency == Currency::Soft;
+        const char* key = soft ? "cur_cash" : "cur_gem";
+        soft ? profile.softCurrencyChanged(c.held) : profile.hardCurrencyChanged(c.held);
+        std::vector<int32_t> shown;
+        ScopedConnection display =
+            (soft ? profile.softCurrencyDisplays : profile.hardCurrencyDisplays).Connect([&](int32_t v) { shown.push_back(v); });
+        launch.analytics.propertyLog.clear();
+
+        bool wrote = false;
+        auto ledger = [&](Prefs& p) {
+            wrote = true;
+            EXPECT_TRUE(p.InTransaction());
+            EXPECT_TRUE(shown.empty()) << "nothing is shown before the commit";
+            EXPECT_TRUE(launch.analytics.propertyLog.empty()) << "nothing is reported before the commit";
+            p.SetInt("BOUGHT", 1);
+            if (c.nestedWrite) (void)p.Transaction([](Prefs&) { return true; });
+        };
+        const bool done = c.way == Spend ? profile.Spend(c.currency, c.amount, ledger) : profile.Credit(c.currency, c.amount, ledger);
+        EXPECT_EQ(done, c.done);
+        const int32_t after = !c.done ? c.held : c.way == Spend ? c.held - c.amount : c.held + c.amount;
+        EXPECT_EQ(profile.Balance(c.currency), after);
+        EXPECT_EQ(soft ? profile.softCurrency : profile.hardCurrency, after);
+        EXPECT_EQ(prefs->GetInt(key), after);
+        EXPECT_EQ(prefs->Has("BOUGHT"), c.done);
+        EXPECT_FALSE(prefs->InTransaction());
+        if (c.done) {
+            EXPECT_TRUE(wrote);
+            EXPECT_EQ(shown, std::vector<int32_t>{after});
+            EXPECT_EQ(launch.analytics.userProperties[key], std::to_string(after));
+        } else {
+            EXPECT_TRUE(shown.empty());
+            for (const auto& [name, value] : launch.analytics.propertyLog) EXPECT_NE(name, key);
+        }
+    }
 }
 
 TEST_F(GameManagerTest, OpeningTheMenuAgainKeepsTheFirstProfile) {
