@@ -68,7 +68,7 @@ CurrencyBar* CurrencyBar::Attach(Node& bar, Currency currency, std::function<voi
         Signal<int32_t>& displays = currency == Currency::Soft ? profile->softCurrencyDisplays : profile->hardCurrencyDisplays;
         self->connections_.push_back(displays.Connect([self](int32_t) { self->Refresh(); }));
     }
-    self->connections_.push_back(ParabolaController::settled.Connect([self](Currency c) {
+    self->connections_.push_back(ParabolaController::pendingChanged.Connect([self](Currency c) {
         if (c == self->currency) self->Refresh();
     }));
     self->Refresh();

@@ -37,7 +37,7 @@ Node* TopCanvas(Node& node) {
 
 }  // namespace
 
-Signal<Currency> ParabolaController::settled;
+Signal<Currency> ParabolaController::pendingChanged;
 
 ParabolaController* ParabolaController::Launch(Node& from, Currency currency, int32_t value, const std::string& placement) {
     Runtime& runtime = from.GetRuntime();
@@ -85,6 +85,7 @@ void ParabolaController::FollowParabola(const std::string& placementName, const 
         counted_ = true;
         Flying().push_back(this);
     }
+    if (auto currency = CurrencyFromName(typeCurrency)) pendingChanged.Emit(*currency);
 }
 
 void ParabolaController::BuildPath() {
@@ -155,7 +156,7 @@ void ParabolaController::Arrive() {
     }
     if (currency) {
         if (CurrencyBar* bar = CurrencyBar::Target(runtime, *currency)) bar->CoinLanded();
-        settled.Emit(*currency);
+        pendingChanged.Emit(*currency);
     }
     runtime.Destroy(&GetNode());
 }
@@ -165,7 +166,7 @@ void ParabolaController::Destroyed() {
     counted_ = false;
     auto& flying = Flying();
     flying.erase(std::remove(flying.begin(), flying.end(), this), flying.end());
-    if (auto currency = CurrencyFromName(typeCurrency)) settled.Emit(*currency);
+    if (auto currency = CurrencyFromName(typeCurrency)) pendingChanged.Emit(*currency);
 }
 
 std::vector<ParabolaController::Flight> ParabolaController::InFlight() {

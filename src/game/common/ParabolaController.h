@@ -61,8 +61,8 @@ public:
     // Coins in the air now, oldest first, and their total for a currency.
     static std::vector<Flight> InFlight();
     static int64_t Pending(Currency currency);
-    // A coin landed (or was taken away with its screen): bars of that currency show the new value.
-    static Signal<Currency> settled;
+    // A coin took off, landed or was taken away with its screen: bars of that currency refresh.
+    static Signal<Currency> pendingChanged;
 
     void Update() override;
     void Destroyed() override;
