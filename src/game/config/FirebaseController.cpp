@@ -189,6 +189,8 @@ std::map<std::string, std::string> FirebaseController::InAppDefaults() const {
     return d;
 }
 
+bool FirebaseController::RentItemByRewardOffered() { return instance && instance->enable_rent_item_by_reward == 1; }
+
 // ---- Boot.
 
 void FirebaseController::InitFirebase() {
