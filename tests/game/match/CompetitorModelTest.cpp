@@ -560,8 +560,9 @@ TEST(CompetitorOnTheShippedContent, AForcedWinSetBeforeTheMatchUsesTheSureWinDra
         for (const Types& t : LoadDataController::CurrentTypes()) {
             if (t.id == ItemController::kSkinType) continue;
             auto worn = ItemController::instance->idItemSelected.find(t.id);
-            if (worn == ItemController::instance->idItemSelected.end() || worn->second <= 0)
+            if (worn == ItemController::instance->idItemSelected.end() || worn->second <= 0) {
                 EXPECT_LT(CompetitorModel::instance->Choice(t.id), 0) << "type " << t.id;
+            }
         }
     }
 }
