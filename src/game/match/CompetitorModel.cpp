@@ -246,19 +246,23 @@ void CompetitorModel::Hide(int index) {
         if (SpriteRenderer* slot = rig->Slot(index)) slot->GetNode().SetActive(false);
 }
 
-void CompetitorModel::DropDress() {
+void CompetitorModel::DropDress(bool scoreZero) {
     Hide(TypeIndex::DressSet);
     items[IdAt(TypeIndex::DressSet)] = -1;
+    if (ScoreController* score = ScoreController::instance; score && scoreZero)
+        score->competitorItemScore[IdAt(TypeIndex::DressSet)] = 0;
     // The top side is what the competitor wears now.
     for (int index : {TypeIndex::Top, TypeIndex::Bottom})
         if (SpriteRenderer* slot = rig ? rig->Slot(index) : nullptr) slot->GetNode().SetActive(true);
 }
 
-void CompetitorModel::DropTopAndBottom() {
-    Hide(TypeIndex::Top);
-    Hide(TypeIndex::Bottom);
-    items[IdAt(TypeIndex::Top)] = -1;
-    items[IdAt(TypeIndex::Bottom)] = -1;
+void CompetitorModel::DropTopAndBottom(bool scoreZero) {
+    ScoreController* score = ScoreController::instance;
+    for (int index : {TypeIndex::Top, TypeIndex::Bottom}) {
+        Hide(index);
+        items[IdAt(index)] = -1;
+        if (score && scoreZero) score->competitorItemScore[IdAt(index)] = 0;
+    }
 }
 
 void CompetitorModel::DropFacemask() {
@@ -275,24 +279,17 @@ void CompetitorModel::DropLipsAndBlush() {
 
 void CompetitorModel::ExclusionStep() {
     Rng& rng = GetRuntime().Random().gameplay;
-    ScoreController* score = ScoreController::instance;
-    const int32_t dressID = IdAt(TypeIndex::DressSet), topID = IdAt(TypeIndex::Top), bottomID = IdAt(TypeIndex::Bottom);
-    const int32_t t = Choice(topID), d = Choice(dressID);
+    const int32_t t = Choice(IdAt(TypeIndex::Top)), d = Choice(IdAt(TypeIndex::DressSet));
     if (t < 0 && d >= 0) {
-        DropTopAndBottom();
+        DropTopAndBottom(false);
     } else if (t >= 0 && d < 0) {
-        DropDress();
+        DropDress(false);
     } else if (t >= 0 && d >= 0) {
-        if (rng.Range(0, 2) == 1) {
-            DropTopAndBottom();
-            if (score) {
-                score->competitorItemScore[topID] = 0;
-                score->competitorItemScore[bottomID] = 0;
-            }
-        } else {
-            DropDress();
-            if (score) score->competitorItemScore[dressID] = 0;
-        }
+        // Both drawn: a coin keeps one side, and the other scores 0.
+        if (rng.Range(0, 2) == 1)
+            DropTopAndBottom(true);
+        else
+            DropDress(true);
     }
 
     // A face mask hides lips and blush; the coin is drawn even when the task has no face mask.
@@ -335,19 +332,11 @@ void CompetitorModel::PlayerLoseDraw() {
 }
 
 void CompetitorModel::BestSideExclusionStep() {
-    ScoreController* score = ScoreController::instance;
-    const int32_t dressID = IdAt(TypeIndex::DressSet), topID = IdAt(TypeIndex::Top), bottomID = IdAt(TypeIndex::Bottom);
-    // The side that is dropped scores 0, as in the ordinary exclusion.
-    if (ChoiceScore(dressID) >= ChoiceScore(topID) + ChoiceScore(bottomID)) {
-        DropTopAndBottom();
-        if (score) {
-            score->competitorItemScore[topID] = 0;
-            score->competitorItemScore[bottomID] = 0;
-        }
-    } else {
-        DropDress();
-        if (score) score->competitorItemScore[dressID] = 0;
-    }
+    // The side that is dropped scores 0, as when the ordinary draw gave both.
+    if (ChoiceScore(IdAt(TypeIndex::DressSet)) >= ChoiceScore(IdAt(TypeIndex::Top)) + ChoiceScore(IdAt(TypeIndex::Bottom)))
+        DropTopAndBottom(true);
+    else
+        DropDress(true);
 
     // A face mask that scores hides lips and blush when graded: it is kept only when it scores
     // more than they do together.

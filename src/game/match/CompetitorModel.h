@@ -68,8 +68,9 @@ private:
     // After the forced-loss draw: of a dress or a top with a bottom, and of a face mask or lips
     // with blush, the side that scores more is kept.
     void BestSideExclusionStep();
-    void DropDress();
-    void DropTopAndBottom();
+    // Takes a side off; with scoreZero its competitor scores become 0.
+    void DropDress(bool scoreZero);
+    void DropTopAndBottom(bool scoreZero);
     void DropFacemask();
     void DropLipsAndBlush();
     // What category typeID scores for the competitor as chosen now (nothing chosen: its score
