@@ -48,15 +48,15 @@ struct DefaultRow {
     int index;
     float score;
 };
-// The test seam's outcome for the next grading; kept across scenes.
-std::optional<bool> forcedOutcome;
-
-const char* OutcomeName(bool playerWins) { return playerWins ? "a player win" : "a player loss"; }
-
 constexpr DefaultRow kDefaults[] = {
     {TypeIndex::Bag, 2.0f},    {TypeIndex::Blush, 3.0f}, {TypeIndex::Eyebrows, 2.5f}, {TypeIndex::Hair, 2.5f},
     {TypeIndex::Lens, 2.5f},   {TypeIndex::Lips, 2.0f},  {TypeIndex::Eyes, 2.5f},     {TypeIndex::Skin, 0.0f},
 };
+
+// The test seam's outcome for the next grading; kept across scenes.
+std::optional<bool> forcedOutcome;
+
+const char* OutcomeName(bool playerWins) { return playerWins ? "a player win" : "a player loss"; }
 
 }  // namespace
 
