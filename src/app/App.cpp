@@ -107,7 +107,9 @@ bool App::Start(std::string& error) {
     config.utcOffset =
         options_.tzOffset ? *options_.tzOffset : SystemUtcOffset(static_cast<int64_t>(config.deviceUtc));
     config.seed = options_.seed ? *options_.seed : static_cast<uint64_t>(config.deviceUtc * 1000.0);
-    Log::Info(kTag, "seed ", config.seed, ", device clock ", static_cast<int64_t>(config.deviceUtc), ", offset ",
+    // Without a given seed the per-install ids come from the system's entropy, not the clock.
+    config.seedChosen = options_.seed.has_value();
+    Log::Info(kTag, "seed ", config.seed, config.seedChosen ? " (given)" : " (from the clock)", ", device clock ", static_cast<int64_t>(config.deviceUtc), ", offset ",
               config.utcOffset, " s; data in ", dataDir_.string());
 
     runtime_ = std::make_unique<Runtime>(config);

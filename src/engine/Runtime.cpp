@@ -14,7 +14,7 @@ namespace vestara {
 Runtime::Runtime(RuntimeConfig config)
     : config_(config),
       clock_(config.deviceUtc, config.utcOffset),
-      random_(config.seed),
+      random_(config.seed, config.seedChosen),
       input_(*this),
       routines_(*this),
       scenes_(*this),

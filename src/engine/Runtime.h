@@ -38,6 +38,9 @@ struct RuntimeConfig {
     double deviceUtc = 0;  // device clock at launch, Unix seconds
     int32_t utcOffset = 0;
     int maxFixedStepsPerFrame = 5;
+    // The seed was chosen (tests, a given seed) rather than taken from the clock: then the
+    // per-install identifiers are drawn from it too, else from the system's entropy.
+    bool seedChosen = true;
 };
 
 class Runtime {

@@ -10,6 +10,8 @@
 #include "app/Presenter.h"
 #include "engine/Device.h"
 #include "engine/Runtime.h"
+#include "game/analytics/LogTrackingEvent.h"
+#include "game/analytics/TrackingParameter.h"
 #include "io/Prefs.h"
 #include "io/Settings.h"
 #include "support/TempDir.h"
@@ -72,6 +74,30 @@ TEST(App, TheSameSeedDrawsTheSameNumbers) {
     ASSERT_TRUE(first.Start(error) && second.Start(error)) << error;
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(first.GetRuntime().Random().gameplay.Next(), second.GetRuntime().Random().gameplay.Next());
+}
+
+// The analytics user id a fresh install started with these options makes for its first event.
+std::string FirstUserId(const Options& o) {
+    App app(o);
+    std::string error;
+    EXPECT_TRUE(app.Start(error)) << error;
+    LogTrackingEvent* channel = LogTrackingEvent::instance;
+    EXPECT_NE(channel, nullptr);
+    if (!channel) return {};
+    channel->LogEvent("start_match", {TrackingParameter("level", 0)});
+    return app.GetPrefs().GetString(LogTrackingEvent::kUuidKey);
+}
+
+TEST(App, InstallsOpenedInTheSameMillisecondGetTheirOwnUserIdUnlessTheSeedIsGiven) {
+    for (bool seedGiven : {false, true}) {
+        SCOPED_TRACE(seedGiven ? "--seed given" : "seed from the clock");
+        TempDir a, b;
+        Options first = TestOptions(a), second = TestOptions(b);  // the same device clock
+        if (!seedGiven) first.seed = second.seed = std::nullopt;
+        const std::string one = FirstUserId(first), two = FirstUserId(second);
+        ASSERT_EQ(one.size(), 36u);
+        EXPECT_EQ(one == two, seedGiven) << one << " / " << two;
+    }
 }
 
 TEST(App, RefusesToStartWithoutAContentPack) {

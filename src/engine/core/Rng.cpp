@@ -1,6 +1,21 @@
 #include "engine/core/Rng.h"
 
+#include <exception>
+#include <random>
+
+#include "engine/core/Log.h"
+
 namespace vestara {
+
+uint64_t EntropySeed(uint64_t fallback) {
+    try {
+        std::random_device device;
+        return (static_cast<uint64_t>(device()) << 32) | device();
+    } catch (const std::exception& e) {
+        Log::Error("random", "no entropy from the system (", e.what(), "); the seed is used instead");
+        return fallback;
+    }
+}
 
 Rng::Rng(uint64_t seed, uint64_t stream) { Seed(seed, stream); }
 

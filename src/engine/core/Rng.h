@@ -1,6 +1,7 @@
 // Seeded random numbers with our own algorithm (PCG32), so the same seed draws the same game on
 // every standard library. Integer draws are in [a, b) and return a when b <= a; real draws are in
-// [a, b]. One generator per purpose (gameplay, cosmetic) keeps art changes from shifting gameplay.
+// [a, b]. One generator per purpose (gameplay, cosmetic) keeps art changes from shifting gameplay;
+// a third one makes the identifiers that must differ between installs.
 #pragma once
 
 #include <cstdint>
@@ -29,11 +30,20 @@ private:
     std::deque<float> scriptedFloats_;
 };
 
+// 64 bits of the operating system's entropy; fallback (logged) on a system that has none.
+uint64_t EntropySeed(uint64_t fallback);
+
 // The game's random streams.
 struct RandomStreams {
     Rng gameplay;
     Rng cosmetic;
-    explicit RandomStreams(uint64_t seed) : gameplay(seed, 1), cosmetic(seed, 2) {}
+    // Identifiers that must differ between installs (the analytics user id): drawn from the seed
+    // when the seed was chosen (tests, a given seed), so such a run is reproducible, and from the
+    // system's entropy otherwise, so two installs started in the same millisecond never share one.
+    Rng identity;
+    explicit RandomStreams(uint64_t seed, bool seedChosen = true)
+        : gameplay(seed, 1), cosmetic(seed, 2),
+          identity(seedChosen ? Rng(seed, 3) : Rng(EntropySeed(seed), EntropySeed(3))) {}
 };
 
 }  // namespace vestara

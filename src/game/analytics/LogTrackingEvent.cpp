@@ -65,7 +65,7 @@ void LogTrackingEvent::EnsureUserId() {
     Prefs* prefs = GetPrefs();
     std::string id = prefs ? prefs->GetString(kUuidKey) : std::string();
     if (id.empty()) {
-        id = text::Uuid4(GetRuntime().Random().cosmetic);
+        id = text::Uuid4(GetRuntime().Random().identity);
         if (prefs) prefs->SetString(kUuidKey, id);
         Log::Info(kTag, "new user id made");
     }

@@ -8,6 +8,7 @@
 #include "engine/Runtime.h"
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
+#include "game/config/RoadMapRecords.h"
 #include "io/Assets.h"
 #include "io/JsonRecord.h"
 #include "io/Prefs.h"
@@ -46,16 +47,32 @@ std::string_view Trim(std::string_view s) {
 
 bool IsBlank(std::string_view s) { return Trim(s).empty(); }
 
-// A catalogue that replaces its record: empty or malformed text leaves it absent.
+// A catalogue that replaces its record: empty text leaves it absent (no data); malformed text
+// keeps the record it had (logged), as a scalar that does not parse keeps its value.
 template <class T>
-std::optional<T> ParseReplace(std::string_view text, std::string_view source) {
-    if (IsBlank(text)) return std::nullopt;
+void ParseReplace(std::optional<T>& field, std::string_view text, std::string_view source) {
+    if (IsBlank(text)) {
+        field.reset();
+        return;
+    }
     T record{};
     if (!ParseRecord(text, record, source)) {
-        Log::Warn(kTag, source, ": not a valid record; read as absent");
-        return std::nullopt;
+        Log::Warn(kTag, source, ": not a valid record; ", field ? "the previous one is kept" : "it stays absent");
+        return;
     }
-    return record;
+    field = std::move(record);
+}
+
+// A catalogue kept as its text for its reader to parse: empty text is taken as is; text that
+// does not read as the reader's record keeps the text it had (logged).
+template <class T>
+void ReplaceText(std::string& field, std::string text, std::string_view source) {
+    T probe{};
+    if (!IsBlank(text) && !ParseRecord(text, probe, source)) {
+        Log::Warn(kTag, source, ": not a valid record; the previous text is kept");
+        return;
+    }
+    field = std::move(text);
 }
 
 // A catalogue given as a bare array of rows with ids, read inside its wrapper object.
@@ -128,16 +145,16 @@ void FirebaseController::GetDefault() {
     serverApiUrl = settings_->Get("server_api_url");
     serverResourceUrl = settings_->Get("server_resource_url");
 
-    dailyMissionData = ParseReplace<DailyMissionData>(BuiltInText("daily_mission_json"), "built-in daily_mission_json");
+    ParseReplace(dailyMissionData, BuiltInText("daily_mission_json"), "built-in daily_mission_json");
     roadMapJson = BuiltInText("road_map_json");
-    dailySpinData = ParseReplace<DailySpinData>(BuiltInText("daily_spin_values"), "built-in daily_spin_values");
-    rewardDailyVip = ParseReplace<RewardDailyVip>(BuiltInText("reward_daily_vip"), "built-in reward_daily_vip");
-    giftBox = ParseReplace<GiftBox>(BuiltInText("gift_box"), "built-in gift_box");
-    sortItemData = ParseReplace<SortItemData>(kLocalSortItem, "built-in sort_item");
-    saleOff = ParseReplace<SaleOff>(BuiltInText("sale_off"), "built-in sale_off");
-    moregameData = ParseReplace<MoregameData>(BuiltInText("more_game"), "built-in more_game");
-    packageDetail = ParseReplace<PackageDetail>(BuiltInText("package_detail"), "built-in package_detail");
-    dailyLogin = ParseReplace<DailyLogin>(BuiltInText("daily_login"), "built-in daily_login");
+    ParseReplace(dailySpinData, BuiltInText("daily_spin_values"), "built-in daily_spin_values");
+    ParseReplace(rewardDailyVip, BuiltInText("reward_daily_vip"), "built-in reward_daily_vip");
+    ParseReplace(giftBox, BuiltInText("gift_box"), "built-in gift_box");
+    ParseReplace(sortItemData, kLocalSortItem, "built-in sort_item");
+    ParseReplace(saleOff, BuiltInText("sale_off"), "built-in sale_off");
+    ParseReplace(moregameData, BuiltInText("more_game"), "built-in more_game");
+    ParseReplace(packageDetail, BuiltInText("package_detail"), "built-in package_detail");
+    ParseReplace(dailyLogin, BuiltInText("daily_login"), "built-in daily_login");
     ApplyGroupLevelTopic(BuiltInText("group_level_topic"), "built-in group_level_topic");
     ApplyGroupLevelTask(BuiltInText("group_level_task"), "built-in group_level_task");
     ApplyGroupTypeLevel(BuiltInText("group_type_level_data"), "built-in group_type_level_data");
@@ -188,6 +205,8 @@ std::map<std::string, std::string> FirebaseController::InAppDefaults() const {
     for (const char* key : kBuiltInDefaults) d[key] = BuiltInText(key);
     return d;
 }
+
+bool FirebaseController::RentItemByRewardOffered() { return instance && instance->enable_rent_item_by_reward == 1; }
 
 // ---- Boot.
 
@@ -328,17 +347,17 @@ void FirebaseController::GetValue() {
     ReadText("item_removed", removedItem);
     ReadInt("level_show_rate_panel", levelShowRatePanel);
     ReadText("version_control", versionControl);
-    dailyMissionData = ParseReplace<DailyMissionData>(text("daily_mission_json"), "daily_mission_json");
-    ReadText("road_map_json", roadMapJson);
+    ParseReplace(dailyMissionData, text("daily_mission_json"), "daily_mission_json");
+    ReplaceText<RoadMapPrizeData>(roadMapJson, text("road_map_json"), "road_map_json");
     ReadText("avatar_level_unlock", avatarLevelUnlock);
-    dailySpinData = ParseReplace<DailySpinData>(text("daily_spin_values"), "daily_spin_values");
-    rewardDailyVip = ParseReplace<RewardDailyVip>(text("reward_daily_vip"), "reward_daily_vip");
-    giftBox = ParseReplace<GiftBox>(text("gift_box"), "gift_box");
+    ParseReplace(dailySpinData, text("daily_spin_values"), "daily_spin_values");
+    ParseReplace(rewardDailyVip, text("reward_daily_vip"), "reward_daily_vip");
+    ParseReplace(giftBox, text("gift_box"), "gift_box");
     ReadInt("sleep_mode", sleepMode);
     ReadInt("topic_duplicate", topicDuplicate);
     ReadInt("is_adjust_sandbox", is_adjust_sandbox);
     ReadInt("is_adjust_event", is_adjust_event);
-    sortItemData = ParseReplace<SortItemData>(text("sort_item"), "sort_item");
+    ParseReplace(sortItemData, text("sort_item"), "sort_item");
     ReadInt("show_gift_result", isShowGiftResult);
     ReadInt("select_xreward_result", isSelectXRewardResult);
     ReadInt("is_jackpot", isJackpot);
@@ -346,10 +365,10 @@ void FirebaseController::GetValue() {
     ReadInt("free_x_rewards", free_x_rewards);
     ReadInt("topic_tutorial", topic_tutorial);
     std::string moreGameText = text("more_game");  // parsed after sale_off
-    saleOff = ParseReplace<SaleOff>(text("sale_off"), "sale_off");
-    moregameData = ParseReplace<MoregameData>(moreGameText, "more_game");
-    packageDetail = ParseReplace<PackageDetail>(text("package_detail"), "package_detail");
-    dailyLogin = ParseReplace<DailyLogin>(text("daily_login"), "daily_login");
+    ParseReplace(saleOff, text("sale_off"), "sale_off");
+    ParseReplace(moregameData, moreGameText, "more_game");
+    ParseReplace(packageDetail, text("package_detail"), "package_detail");
+    ParseReplace(dailyLogin, text("daily_login"), "daily_login");
     ApplyGroupLevelTopic(text("group_level_topic"), "group_level_topic");
     ApplyGroupLevelTask(text("group_level_task"), "group_level_task");
     ApplyGroupTypeLevel(text("group_type_level_data"), "group_type_level_data");
@@ -393,7 +412,8 @@ void FirebaseController::ApplyGroupTypeLevel(std::string_view text, std::string_
 }
 
 void FirebaseController::ApplyChangeLog(std::string_view text, std::string_view source, bool refuseDuplicates) {
-    auto log = ParseReplace<ChangeLog>(text, source);
+    std::optional<ChangeLog> log;
+    ParseReplace(log, text, source);
     if (!log) return;
     for (auto& entry : log->changeLogs_android) {
         std::string name = LastPathComponent(entry.file);
@@ -406,7 +426,7 @@ void FirebaseController::ApplyChangeLog(std::string_view text, std::string_view 
 }
 
 void FirebaseController::ApplyEventMode(std::string_view text, std::string_view source) {
-    eventModeData = ParseReplace<EventMode>(text, source);
+    ParseReplace(eventModeData, text, source);
     FilterEventsByCountry();
 }
 

@@ -116,6 +116,10 @@ public:
     // Copies every active (or in-app default) value into its field, then runs the closing steps.
     void GetValue();
 
+    // Hiring an item for a rewarded ad is offered: enable_rent_item_by_reward is 1. Any other
+    // value, or no remote values at all, offers no hire. Both buy popups ask here.
+    static bool RentItemByRewardOffered();
+
     // The in-app remote defaults registered with the service (key -> text).
     std::map<std::string, std::string> InAppDefaults() const;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -64,6 +65,14 @@ const std::vector<Item>* ListOf(int32_t typeID) {
 }
 
 float StyleScore(const Item& item) { return item.styles.empty() ? 0.f : item.styles.front().score; }
+
+// The task counts category typeID.
+bool TaskHas(int32_t typeID) {
+    const LoadDataController* loader = LoadDataController::instance;
+    if (!loader || typeID == 0) return false;
+    const std::vector<int32_t>& filter = loader->task.filter_types;
+    return std::find(filter.begin(), filter.end(), typeID) != filter.end();
+}
 
 // A factor from content or the remote record, kept in [0, 1].
 float SafeFactor(float r) {
@@ -144,12 +153,19 @@ void CompetitorModel::RandomItem() {
     // The accessories stay transparent until the competitor's entrance fades them in.
     for (SubTypeItem* sub : SubSlots())
         if (sub->spriteRenderer) sub->spriteRenderer->color.a = 0;
-    const WinRateController* winRate = WinRateController::instance;
-    if (winRate && winRate->isDefinitelyWin)
-        PlayerWinDraw();
-    else
-        NormalDraw();
-    ExclusionStep();
+    const std::optional<bool> planned = ScoreController::PlannedOutcome();
+    if (ScoreController::ForcedOutcome())
+        Log::Info(kTag, "test seam: the competitor is dressed for a player ", *planned ? "win" : "loss");
+    if (planned == false) {
+        PlayerLoseDraw();
+        BestSideExclusionStep();
+    } else {
+        if (planned == true)
+            PlayerWinDraw();
+        else
+            NormalDraw();
+        ExclusionStep();
+    }
     LoadRendererItem();
 }
 
@@ -230,58 +246,107 @@ void CompetitorModel::Hide(int index) {
         if (SpriteRenderer* slot = rig->Slot(index)) slot->GetNode().SetActive(false);
 }
 
+void CompetitorModel::DropDress(bool scoreZero) {
+    Hide(TypeIndex::DressSet);
+    items[IdAt(TypeIndex::DressSet)] = -1;
+    if (ScoreController* score = ScoreController::instance; score && scoreZero)
+        score->competitorItemScore[IdAt(TypeIndex::DressSet)] = 0;
+    // The top side is what the competitor wears now.
+    for (int index : {TypeIndex::Top, TypeIndex::Bottom})
+        if (SpriteRenderer* slot = rig ? rig->Slot(index) : nullptr) slot->GetNode().SetActive(true);
+}
+
+void CompetitorModel::DropTopAndBottom(bool scoreZero) {
+    ScoreController* score = ScoreController::instance;
+    for (int index : {TypeIndex::Top, TypeIndex::Bottom}) {
+        Hide(index);
+        items[IdAt(index)] = -1;
+        if (score && scoreZero) score->competitorItemScore[IdAt(index)] = 0;
+    }
+}
+
+void CompetitorModel::DropFacemask() {
+    Hide(TypeIndex::Facemask);
+    items[IdAt(TypeIndex::Facemask)] = -1;
+}
+
+void CompetitorModel::DropLipsAndBlush() {
+    Hide(TypeIndex::Lips);
+    Hide(TypeIndex::Blush);
+    items[IdAt(TypeIndex::Lips)] = -1;
+    items[IdAt(TypeIndex::Blush)] = -1;
+}
+
 void CompetitorModel::ExclusionStep() {
     Rng& rng = GetRuntime().Random().gameplay;
-    ScoreController* score = ScoreController::instance;
-    const int32_t dressID = IdAt(TypeIndex::DressSet), topID = IdAt(TypeIndex::Top), bottomID = IdAt(TypeIndex::Bottom);
-    auto dropDress = [&] {
-        Hide(TypeIndex::DressSet);
-        items[dressID] = -1;
-        // The top side is what the competitor wears now.
-        for (int index : {TypeIndex::Top, TypeIndex::Bottom})
-            if (SpriteRenderer* slot = rig ? rig->Slot(index) : nullptr) slot->GetNode().SetActive(true);
-    };
-    auto dropTop = [&] {
-        Hide(TypeIndex::Top);
-        Hide(TypeIndex::Bottom);
-        items[topID] = -1;
-        items[bottomID] = -1;
-    };
-    const int32_t t = Choice(topID), d = Choice(dressID);
+    const int32_t t = Choice(IdAt(TypeIndex::Top)), d = Choice(IdAt(TypeIndex::DressSet));
     if (t < 0 && d >= 0) {
-        dropTop();
+        DropTopAndBottom(false);
     } else if (t >= 0 && d < 0) {
-        dropDress();
+        DropDress(false);
     } else if (t >= 0 && d >= 0) {
-        if (rng.Range(0, 2) == 1) {
-            dropTop();
-            if (score) {
-                score->competitorItemScore[topID] = 0;
-                score->competitorItemScore[bottomID] = 0;
-            }
-        } else {
-            dropDress();
-            if (score) score->competitorItemScore[dressID] = 0;
-        }
+        // Both drawn: a coin keeps one side, and the other scores 0.
+        if (rng.Range(0, 2) == 1)
+            DropTopAndBottom(true);
+        else
+            DropDress(true);
     }
 
     // A face mask hides lips and blush; the coin is drawn even when the task has no face mask.
     const int f = rng.Range(0, 2);
-    const int32_t maskID = IdAt(TypeIndex::Facemask);
-    const LoadDataController* loader = LoadDataController::instance;
-    const bool taskHasMask =
-        loader && maskID != 0 &&
-        std::find(loader->task.filter_types.begin(), loader->task.filter_types.end(), maskID) != loader->task.filter_types.end();
-    if (!taskHasMask) return;
-    if (f == 1 && Choice(maskID) != -1) {
-        Hide(TypeIndex::Lips);
-        Hide(TypeIndex::Blush);
-        items[IdAt(TypeIndex::Lips)] = -1;
-        items[IdAt(TypeIndex::Blush)] = -1;
-    } else {
-        Hide(TypeIndex::Facemask);
-        items[maskID] = -1;
+    if (!TaskHas(IdAt(TypeIndex::Facemask))) return;
+    if (f == 1 && Choice(IdAt(TypeIndex::Facemask)) != -1)
+        DropLipsAndBlush();
+    else
+        DropFacemask();
+}
+
+float CompetitorModel::ChoiceScore(int32_t typeID) const {
+    const int32_t choice = Choice(typeID);
+    const std::vector<Item>* list = ListOf(typeID);
+    if (choice >= 0 && list && static_cast<size_t>(choice) < list->size())
+        return ScoreController::WeightedScore(typeID, (*list)[choice]).value_or(0.f);
+    const ScoreController* score = ScoreController::instance;
+    if (!score) return 0;
+    auto it = score->competitorItemScore.find(typeID);
+    return it != score->competitorItemScore.end() ? it->second : 0.f;
+}
+
+void CompetitorModel::PlayerLoseDraw() {
+    const int32_t accessoryID = IdAt(TypeIndex::Accessory);
+    for (const Types& t : LoadDataController::CurrentTypes()) {
+        items[t.id] = -1;
+        // The accessory parent is worn through its sub-categories, each drawn on its own.
+        if (t.id == accessoryID || !TaskHas(t.id)) continue;
+        const std::vector<Item>* list = ListOf(t.id);
+        if (!list) continue;
+        float best = ChoiceScore(t.id);  // nothing worn
+        for (size_t i = 0; i < list->size(); ++i) {
+            const std::optional<float> s = ScoreController::WeightedScore(t.id, (*list)[i]);
+            if (s && *s > best) {
+                best = *s;
+                items[t.id] = static_cast<int32_t>(i);
+            }
+        }
     }
+}
+
+void CompetitorModel::BestSideExclusionStep() {
+    // The side that is dropped scores 0, as when the ordinary draw gave both.
+    if (ChoiceScore(IdAt(TypeIndex::DressSet)) >= ChoiceScore(IdAt(TypeIndex::Top)) + ChoiceScore(IdAt(TypeIndex::Bottom)))
+        DropTopAndBottom(true);
+    else
+        DropDress(true);
+
+    // A face mask that scores hides lips and blush when graded: it is kept only when it scores
+    // more than they do together.
+    const int32_t maskID = IdAt(TypeIndex::Facemask);
+    if (!TaskHas(maskID)) return;
+    const float lipsAndBlush = ChoiceScore(IdAt(TypeIndex::Lips)) + ChoiceScore(IdAt(TypeIndex::Blush));
+    if (Choice(maskID) >= 0 && ChoiceScore(maskID) > lipsAndBlush)
+        DropLipsAndBlush();
+    else
+        DropFacemask();
 }
 
 void CompetitorModel::LoadRendererItem() {

@@ -1,9 +1,10 @@
 // The competitor's model on the match screen: the same slot rig as the player's, drawn on the
 // "Bot Competitor" layer, and the outfit it is given at submit. The outfit is a random draw over
 // each category of the task (some optional categories left empty), or, when the player is meant
-// to win, a copy of the player's categories with items that score no higher; a dress and a top
-// are never both kept, nor a face mask with lips and blush. Every item is scored at once and its
-// pictures drawn with the player's placement, layering and masking rules.
+// to win, a copy of the player's categories with items that score no higher, or, when a test has
+// forced a loss, the best-scoring item of every category; a dress and a top are never both kept,
+// nor a face mask with lips and blush. Every item is scored at once and its pictures drawn with
+// the player's placement, layering and masking rules.
 #pragma once
 
 #include <cstdint>
@@ -60,7 +61,21 @@ public:
 private:
     void NormalDraw();
     void PlayerWinDraw();
+    // A match forced to a loss: the best item of every category of the task, or nothing where
+    // the category scores more without one (category unlock levels do not apply).
+    void PlayerLoseDraw();
     void ExclusionStep();
+    // After the forced-loss draw: of a dress or a top with a bottom, and of a face mask or lips
+    // with blush, the side that scores more is kept.
+    void BestSideExclusionStep();
+    // Takes a side off; with scoreZero its competitor scores become 0.
+    void DropDress(bool scoreZero);
+    void DropTopAndBottom(bool scoreZero);
+    void DropFacemask();
+    void DropLipsAndBlush();
+    // What category typeID scores for the competitor as chosen now (nothing chosen: its score
+    // as it stands, the default).
+    float ChoiceScore(int32_t typeID) const;
     void DrawPictures(int32_t typeID, const Item& item, SpriteRenderer& slot, SpritePtr image, SpritePtr top);
     void MaskStep(SpriteRenderer& slot);
     void SetShoesOrder(int order);

@@ -692,8 +692,8 @@ void ItemController::RemoveItem(bool isRemoveALL, int32_t subTypeID, bool isPlay
         return;
     } else {
         empty(slot);
-        if (c == TypeIndex::Skin && OSAItem && OSAItem->HasRememberedCell(kSkinType) && idItemSelected[kSkinType] == 0)
-            OSAItem->RefreshRememberedCell(kSkinType);
+        // Taking a skin off puts the default skin back on: it counts as worn, as at the start.
+        if (c == TypeIndex::Skin) idItemSelected[kSkinType] = kDefaultSkinItem;
     }
     if (score) score->RemoveScore(categoryID);
     if (c != TypeIndex::Accessory && OSAItem) OSAItem->RefreshRememberedCell(typeID);
@@ -724,6 +724,8 @@ void ItemController::RemoveItem(bool isRemoveALL, int32_t subTypeID, bool isPlay
             ReturnToDefault(c);
         else if (slot && modelSprite)
             ReplaceSprite(*slot, modelSprite->sprite);
+        // The default skin's cell, wherever it is in the list, shows it worn again.
+        if (OSAItem) OSAItem->RefreshAll();
         break;
     case TypeIndex::Accessory:
         removeSubItems();

@@ -151,7 +151,7 @@ void ItemMakeUpScrollView::ShowComfirmBuyPopup(int index) {
     Show(objItemHard, !cash);
     if (cash) {
         const FirebaseController* remote = FirebaseController::instance;
-        bool rent = remote && remote->enable_rent_item_by_reward == 1;
+        const bool rent = FirebaseController::RentItemByRewardOffered();
         bool adReady = IronsourceController::instance && IronsourceController::instance->RewardedVideoAvailable();
         if (txtHireTime) {
             txtHireTime->SetText(HireText(remote ? remote->hireTime : 0));

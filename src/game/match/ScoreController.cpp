@@ -13,6 +13,7 @@
 #include "game/match/Counting.h"
 #include "game/match/ItemController.h"
 #include "game/match/TypeIndex.h"
+#include "game/match/WinRateController.h"
 #include "io/Prefs.h"
 
 namespace vestara {
@@ -51,6 +52,11 @@ constexpr DefaultRow kDefaults[] = {
     {TypeIndex::Bag, 2.0f},    {TypeIndex::Blush, 3.0f}, {TypeIndex::Eyebrows, 2.5f}, {TypeIndex::Hair, 2.5f},
     {TypeIndex::Lens, 2.5f},   {TypeIndex::Lips, 2.0f},  {TypeIndex::Eyes, 2.5f},     {TypeIndex::Skin, 0.0f},
 };
+
+// The test seam's outcome for the next grading; kept across scenes.
+std::optional<bool> forcedOutcome;
+
+const char* OutcomeName(bool playerWins) { return playerWins ? "a player win" : "a player loss"; }
 
 }  // namespace
 
@@ -98,14 +104,36 @@ float ScoreController::StyleScore(const Item& item) {
     return item.styles.front().score;
 }
 
-void ScoreController::SetScore(int modelID, int32_t typeId, const Item& item) {
+std::optional<float> ScoreController::WeightedScore(int32_t typeId, const Item& item) {
     const Filter* factor = FactorOf(typeId);
-    if (!factor) return;  // no factor: the category keeps its score
-    const float score = StyleScore(item) * factor->factor * kFactorScale;
+    if (!factor) return std::nullopt;
+    return StyleScore(item) * factor->factor * kFactorScale;
+}
+
+void ScoreController::ForceNextOutcome(std::optional<bool> playerWins) {
+    forcedOutcome = playerWins;
+    if (playerWins)
+        Log::Info("score", "test seam: the next grading is forced to ", OutcomeName(*playerWins));
+    else
+        Log::Info("score", "test seam: the next grading is no longer forced");
+}
+
+std::optional<bool> ScoreController::ForcedOutcome() { return forcedOutcome; }
+
+std::optional<bool> ScoreController::PlannedOutcome() {
+    if (forcedOutcome) return forcedOutcome;
+    const WinRateController* winRate = WinRateController::instance;
+    if (winRate && winRate->isDefinitelyWin) return true;
+    return std::nullopt;
+}
+
+void ScoreController::SetScore(int modelID, int32_t typeId, const Item& item) {
+    const std::optional<float> score = WeightedScore(typeId, item);
+    if (!score) return;  // no factor: the category keeps its score
     if (modelID == 0) {
-        playerItemScore[typeId] = score;
+        playerItemScore[typeId] = *score;
     } else if (modelID == 1) {
-        competitorItemScore[typeId] = score;
+        competitorItemScore[typeId] = *score;
     } else {
         Log::Warn("score", "unknown model ", modelID);
     }
@@ -124,6 +152,11 @@ void ScoreController::RemoveScore(int32_t typeID) {
 }
 
 void ScoreController::GradingModel() {
+    const std::optional<bool> planned = PlannedOutcome();
+    if (forcedOutcome) {
+        Log::Warn("score", "test seam used: this grading is forced to ", OutcomeName(*forcedOutcome), "; the seam is cleared");
+        forcedOutcome.reset();
+    }
     const int32_t facemask = TypeIdAt(TypeIndex::Facemask);
     const int32_t lips = TypeIdAt(TypeIndex::Lips);
     const int32_t blush = TypeIdAt(TypeIndex::Blush);
@@ -157,6 +190,8 @@ void ScoreController::GradingModel() {
         Zero(playerItemScore, TypeIdAt(TypeIndex::DressSet));
     }
 
+    if (planned == true) HoldCompetitorToPlayer();
+
     for (const Types& t : LoadDataController::CurrentTypes()) {
         if (!InFilter(t.id)) continue;
         playerScore += playerItemScore[t.id];
@@ -165,9 +200,19 @@ void ScoreController::GradingModel() {
     playerScore = std::trunc(playerScore);
     competitorScore = std::trunc(competitorScore);
     if (playerScore == competitorScore) {
-        // Ties never stand: the player gets a small bonus.
-        playerScore += static_cast<float>(GetRuntime().Random().gameplay.Range(kTieBonusMin, kTieBonusMax + 1));
+        // Ties never stand: the player gets a small bonus, or, in a match forced to a loss whose
+        // competitor wears the best of every category and still only equals the player, the
+        // competitor does.
+        const auto bonus = static_cast<float>(GetRuntime().Random().gameplay.Range(kTieBonusMin, kTieBonusMax + 1));
+        if (planned == false) {
+            Log::Info("score", "a forced loss ended level at ", competitorScore, "; the tie bonus goes to the competitor");
+            competitorScore += bonus;
+        } else {
+            playerScore += bonus;
+        }
     }
+    if (planned == false && competitorScore < playerScore)
+        Log::Warn("score", "a forced loss could not be reached: ", playerScore, " to ", competitorScore);
 
     const int32_t whole = static_cast<int32_t>(playerScore);
     if (Prefs* prefs = GetRuntime().prefs) {
@@ -179,6 +224,17 @@ void ScoreController::GradingModel() {
 
     const bool eventMode = LoadDataController::instance && LoadDataController::instance->gameMode == GameMode::Event;
     if (eventMode && !(isSpecialPlay && isSpecialPlay()) && SubmitScoreEvent) SubmitScoreEvent(whole);
+}
+
+void ScoreController::HoldCompetitorToPlayer() {
+    for (const Types& t : LoadDataController::CurrentTypes()) {
+        if (!InFilter(t.id)) continue;
+        float& theirs = competitorItemScore[t.id];
+        const float mine = playerItemScore[t.id];
+        if (theirs <= mine) continue;
+        Log::Info("score", "sure win: the competitor's ", theirs, " in type ", t.id, " is held to the player's ", mine);
+        theirs = mine;
+    }
 }
 
 void ScoreController::StartCounting(Counting* counter, float score) {

@@ -1,12 +1,14 @@
 // The dress-up scene's score holder: every category's score for both models (default, then the
 // worn item's style score weighted by the topic factor), the two totals computed once at submit
 // with the face-mask and dress rules and the tie bonus, the running and best score keys, and the
-// roll-up counters of the two score displays.
+// roll-up counters of the two score displays. A match meant as a sure win holds the competitor to
+// the player's score in every category, so the player never loses it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
@@ -47,6 +49,17 @@ public:
     void RemoveScore(int32_t typeID);
     // Both totals, once per match at submit.
     void GradingModel();
+    // An item's score in a category: its style score x the topic's factor there x 20; none when
+    // the topic has no factor for the category (it never scores there).
+    static std::optional<float> WeightedScore(int32_t typeId, const Item& item);
+
+    // Test seam: the outcome of the next grading (true: the player wins), or none. Kept across
+    // scenes; used once by the next grading and then cleared.
+    static void ForceNextOutcome(std::optional<bool> playerWins);
+    static std::optional<bool> ForcedOutcome();
+    // The outcome this match is dressed and graded for: the forced one, else a player win when
+    // the win-rate rule drew a sure win; none when the ordinary draw decides.
+    static std::optional<bool> PlannedOutcome();
     // Rolls `counter` up to `score`.
     void StartCounting(Counting* counter, float score);
 
@@ -59,6 +72,8 @@ public:
 
 private:
     static float StyleScore(const Item& item);
+    // Sure win: no category of the task scores more for the competitor than for the player.
+    void HoldCompetitorToPlayer();
 };
 
 }  // namespace vestara

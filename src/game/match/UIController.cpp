@@ -323,7 +323,7 @@ void UIController::ShowComfirmBuyPopup(int id, const Item& item) {
         SetText(txtPrice, price);
         auto* remote = FirebaseController::instance;
         SetText(txtHireTime, "Use For " + text::Shortest(remote ? remote->hireTime : 12.0f) + " Hours");
-        const bool rent = remote && remote->enable_rent_item_by_reward != 0;
+        const bool rent = FirebaseController::RentItemByRewardOffered();
         Vec2 buyAt{kBuyAloneX, kBuyButtonY};
         if (rent) {
             auto* ads = IronsourceController::instance;

@@ -44,4 +44,19 @@ TEST(Rng, RealDrawsAreInsideClosedRange) {
     EXPECT_EQ(rng.Range(0.f, 1.f), 0.5f);
 }
 
+TEST(RandomStreams, IdentifiersFollowAChosenSeedAndOtherwiseTheSystemsEntropy) {
+    RandomStreams a(1700000000123ULL), b(1700000000123ULL);
+    RandomStreams c(1700000000123ULL, false), d(1700000000123ULL, false);
+    int sameChosen = 0, sameEntropy = 0;
+    for (int i = 0; i < 8; ++i) {
+        sameChosen += a.identity.Next() == b.identity.Next();
+        sameEntropy += c.identity.Next() == d.identity.Next();
+        // The game's own streams follow the seed either way.
+        EXPECT_EQ(a.gameplay.Next(), c.gameplay.Next());
+        EXPECT_EQ(a.cosmetic.Next(), c.cosmetic.Next());
+    }
+    EXPECT_EQ(sameChosen, 8) << "a chosen seed reproduces the ids";
+    EXPECT_LT(sameEntropy, 2) << "the same clock-made seed still gives different ids";
+}
+
 }  // namespace vestara

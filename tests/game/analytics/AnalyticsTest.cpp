@@ -22,7 +22,7 @@ constexpr double kFrame = 1.0 / 60;
 
 // One launch of the game's analytics on a shared preference store.
 struct Launch {
-    explicit Launch(Prefs& prefs) {
+    explicit Launch(Prefs& prefs, RuntimeConfig config = {}) : runtime(config) {
         runtime.prefs = &prefs;
         channel = runtime.CreateNode("LogTrackingEvent")->Add<LogTrackingEvent>(&analytics);
         runtime.Tick(kFrame);
@@ -72,6 +72,26 @@ TEST(LogTrackingEvent, TheUserIdIsMadeByTheFirstEventWithParametersAndKeptForEve
     Launch next(*prefs);
     next.channel->LogEvent("start_match", {TrackingParameter("level", 4)});
     EXPECT_EQ(next.analytics.userId, id);
+}
+
+// Two installs opened in the same millisecond (the same clock-made seed) get ids of their own;
+// with a chosen seed the id is reproducible.
+TEST(LogTrackingEvent, TheUserIdComesFromTheSystemsEntropyUnlessTheSeedWasChosen) {
+    for (bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "seed chosen" : "seed from the clock");
+        std::vector<std::string> ids;
+        for (int install = 0; install < 2; ++install) {
+            auto prefs = Prefs::Open(":memory:");
+            RuntimeConfig config;
+            config.seed = 1700000000123ULL;
+            config.seedChosen = chosen;
+            Launch launch(*prefs, config);
+            launch.channel->LogEvent("start_match", {TrackingParameter("level", 0)});
+            ids.push_back(prefs->GetString(LogTrackingEvent::kUuidKey));
+            ASSERT_EQ(ids.back().size(), 36u);
+        }
+        EXPECT_EQ(ids[0] == ids[1], chosen) << ids[0] << " / " << ids[1];
+    }
 }
 
 TEST(LogTrackingEvent, SourceAndSinkOrderTheirParametersDifferently) {

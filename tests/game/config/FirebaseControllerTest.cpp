@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/Node.h"
@@ -227,7 +229,8 @@ TEST_F(FirebaseControllerTest, AValueThatDoesNotParseKeepsItsPreviousValueAndThe
     EXPECT_FLOAT_EQ(fc.hireTime, 12) << "kept";
     EXPECT_TRUE(log.Has("\"level_win\""));
     EXPECT_EQ(fc.topic_tutorial, 300) << "later keys are still read";
-    EXPECT_FALSE(fc.dailyLogin) << "a malformed catalogue reads as absent";
+    ASSERT_TRUE(fc.dailyLogin) << "a malformed catalogue keeps the record it had";
+    EXPECT_EQ(fc.dailyLogin->rewards.size(), 2u);
     EXPECT_EQ(fc.groupLevelTopic.size(), 2u) << "a malformed merge merges nothing";
     EXPECT_DOUBLE_EQ(fc.lost_percent_softCurrency, 0) << "numbers are the service's reading";
     // The closing steps ran.
@@ -235,6 +238,69 @@ TEST_F(FirebaseControllerTest, AValueThatDoesNotParseKeepsItsPreviousValueAndThe
     EXPECT_EQ(notifications, 1);
     EXPECT_TRUE(fc.isInitialize);
     EXPECT_EQ(prefs->GetString("user_country"), "ALL");
+}
+
+// The JSON-valued records, copied, to compare before and after the values are read.
+struct Catalogues {
+    explicit Catalogues(const FirebaseController& fc)
+        : dailyMission(fc.dailyMissionData), roadMap(fc.roadMapJson), dailySpin(fc.dailySpinData),
+          dailyVip(fc.rewardDailyVip), giftBox(fc.giftBox), sortItem(fc.sortItemData), moreGame(fc.moregameData),
+          saleOff(fc.saleOff), packageDetail(fc.packageDetail), dailyLogin(fc.dailyLogin), levelTopic(fc.groupLevelTopic),
+          levelTask(fc.groupLevelTask), typeLevel(fc.groupTypeLevelData), changeLog(fc.changeLogData),
+          events(fc.eventModeData) {}
+    std::optional<DailyMissionData> dailyMission;
+    std::string roadMap;
+    std::optional<DailySpinData> dailySpin;
+    std::optional<RewardDailyVip> dailyVip;
+    std::optional<GiftBox> giftBox;
+    std::optional<SortItemData> sortItem;
+    std::optional<MoregameData> moreGame;
+    std::optional<SaleOff> saleOff;
+    std::optional<PackageDetail> packageDetail;
+    std::optional<DailyLogin> dailyLogin;
+    std::map<int32_t, LevelTopic> levelTopic;
+    std::map<int32_t, LevelTask> levelTask;
+    std::map<int32_t, GroupTypeLevel> typeLevel;
+    std::map<std::string, DataVersion> changeLog;
+    std::optional<EventMode> events;
+};
+
+TEST_F(FirebaseControllerTest, AMalformedPublishedCatalogueKeepsTheRecordItHad) {
+    struct Row {
+        const char* key;
+        const char* published;  // each with a typo of its own kind
+        std::function<bool(const Catalogues& now, const Catalogues& before)> kept;
+    } rows[] = {
+        {"sort_item", R"({"level":3,"itemCount":4)", [](auto& n, auto& b) { return n.sortItem == b.sortItem && n.sortItem; }},
+        {"daily_mission_json", R"({"listMissionByDay":[}])", [](auto& n, auto& b) { return n.dailyMission == b.dailyMission && n.dailyMission; }},
+        {"road_map_json", R"({"roadMapPrizes":[{"level":1},]})", [](auto& n, auto& b) { return n.roadMap == b.roadMap && !n.roadMap.empty(); }},
+        {"daily_spin_values", "[1,2,3]", [](auto& n, auto& b) { return n.dailySpin == b.dailySpin && n.dailySpin; }},
+        {"reward_daily_vip", R"("rewardSoftCurrency":100)", [](auto& n, auto& b) { return n.dailyVip == b.dailyVip && n.dailyVip; }},
+        {"gift_box", R"({"scoreGift":1000,,"rewardSoftCurrency":300})", [](auto& n, auto& b) { return n.giftBox == b.giftBox && n.giftBox; }},
+        {"more_game", R"({"level_show":5)", [](auto& n, auto& b) { return n.moreGame == b.moreGame && n.moreGame; }},
+        {"sale_off", "sale", [](auto& n, auto& b) { return n.saleOff == b.saleOff && n.saleOff; }},
+        {"package_detail", R"({"free_data":[{"name":"CASH" "value":500}]})", [](auto& n, auto& b) { return n.packageDetail == b.packageDetail && n.packageDetail; }},
+        {"daily_login", R"({"rewards":[)", [](auto& n, auto& b) { return n.dailyLogin == b.dailyLogin && n.dailyLogin; }},
+        {"group_level_topic", R"([{"id":1,"level":3])", [](auto& n, auto& b) { return n.levelTopic == b.levelTopic && !n.levelTopic.empty(); }},
+        {"group_level_task", R"([{"id":1,"reward":999}}])", [](auto& n, auto& b) { return n.levelTask == b.levelTask && !n.levelTask.empty(); }},
+        {"group_type_level_data", "[{id:1}]", [](auto& n, auto& b) { return n.typeLevel == b.typeLevel && !n.typeLevel.empty(); }},
+        {"data_change_log", R"({"changeLogs_android":[{"file":"export/topics.json","version":9})", [](auto& n, auto& b) { return n.changeLog == b.changeLog && !n.changeLog.empty(); }},
+        {"event_mode_ver3", R"({"current":[{"event_id":1}],"next":)", [](auto& n, auto& b) { return n.events == b.events; }},
+    };
+    for (const Row& row : rows) remote.published[row.key] = row.published;
+    remote.published["topic_tutorial"] = "300";  // read after most of them
+    LogCatcher log;
+    FirebaseController& fc = Make();
+    const Catalogues before(fc);
+    fc.InitFirebase();
+    runtime.RunFor(0.2, kFrame);
+    ASSERT_TRUE(fc.isInitialize);
+    const Catalogues now(fc);
+    for (const Row& row : rows) {
+        EXPECT_TRUE(row.kept(now, before)) << row.key;
+        EXPECT_TRUE(log.Has(row.key)) << row.key << ": the bad value is logged";
+    }
+    EXPECT_EQ(fc.topic_tutorial, 300) << "the other keys are still read";
 }
 
 TEST_F(FirebaseControllerTest, AFailedServerTimeIsRestartedInsteadOfInitialisingEvents) {

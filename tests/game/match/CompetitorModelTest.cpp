@@ -1,13 +1,18 @@
 // The competitor's outfit: the normal and the sure-win draws over many seeds, the dress-or-top and
 // face-mask exclusions, empty lists, scoring at once, drawing the pictures with the masking rules,
-// and the layer change of the backdrop and score panel.
+// the layer change of the backdrop and score panel, and, on the shipped content, sure wins that
+// are always won and the test seam's forced outcomes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <sstream>
 
 #include "OutfitTestSupport.h"
 #include "engine/Canvas.h"
 #include "engine/core/Rng.h"
+#include "game/match/GameController.h"
+#include "game/match/ScreenTestSupport.h"
 
 namespace vestara::testing {
 namespace {
@@ -321,6 +326,245 @@ TEST(CompetitorScene, BackdropAndScorePanelMoveToTheLosersLayer) {
     const int lose = o.w.runtime.Layers().IndexOf("PlayerLose");
     EXPECT_EQ(backdrop->sortingLayer, lose);
     EXPECT_EQ(panelCanvas->sortingLayer, lose);
+}
+
+// ---- On the shipped content ---------------------------------------------------------------------
+
+// A match of the shipped pack on a fresh install dressed in a random legal look: a share of the
+// topic's items bought, a dress or a top with a bottom, then each other category of the task worn
+// with the chance given (0: the bare look) in a random item the player may wear, and submitted
+// through the match controller.
+class ShippedMatch {
+public:
+    explicit ShippedMatch(uint64_t seed) : pick(seed, 17), seed_(seed) {}
+    ~ShippedMatch() { ScoreController::ForceNextOutcome(std::nullopt); }
+
+    // The pack's tasks whose topic ships with it.
+    static std::vector<int32_t> Tasks() {
+        Assets assets(VESTARA_CONTENT);
+        std::vector<int32_t> ids;
+        auto text = assets.ReadText("tasks");
+        if (!text) return ids;
+        const nlohmann::json doc = nlohmann::json::parse(*text);
+        for (const auto& t : doc.at("tasks"))
+            if (assets.ReadText("topic_" + std::to_string(t.at("require_topic").get<int>()))) ids.push_back(t.at("id").get<int32_t>());
+        return ids;
+    }
+
+    // Opens the task with the share of its topic's items bought; before runs after that.
+    void Open(int32_t task, double boughtShare, const std::function<void()>& before = {}) {
+        w.TutorialDone(true);
+        w.runtime.Random().gameplay.Seed(seed_);
+        w.Open(task, [&] {
+            std::vector<int32_t> bought;
+            for (const ItemType& type : w.loader->itemData.types)
+                for (const Item& item : type.items)
+                    if (pick.Value01() < boughtShare) bought.push_back(item.id);
+            PlayerPrefsX::SetIntArray(*w.prefs, GameController::kItemBoughtKey, bought);
+            if (before) before();
+        });
+        w.Run(2);  // the intro and the score table's defaults
+    }
+
+    // Wears a random legal item of category index (nothing when it has none).
+    void WearAny(int index) {
+        ItemController& items = *ItemController::instance;
+        auto list = items.itemData.find(LoadDataController::CurrentTypes()[index].id);
+        if (list == items.itemData.end()) return;
+        std::vector<int> legal;
+        for (size_t i = 0; i < list->second.size(); ++i)
+            if (!ItemController::IsUnpaid(list->second[i])) legal.push_back(static_cast<int>(i));
+        if (legal.empty()) return;
+        if (items.typeIndex != index) items.ChangeType(index);
+        items.SelectOnClick(legal[pick.Range(0, static_cast<int>(legal.size()))]);
+        w.Run(0.05);
+    }
+
+    void WearRandomLook(double wearChance) {
+        if (pick.Range(0, 2) == 0) {
+            WearAny(TypeIndex::DressSet);
+        } else {
+            WearAny(TypeIndex::Top);
+            WearAny(TypeIndex::Bottom);
+        }
+        const std::vector<Types>& types = LoadDataController::CurrentTypes();
+        for (int index = 0; index < static_cast<int>(types.size()); ++index) {
+            if (index <= TypeIndex::Bottom || index == TypeIndex::Accessory || !TaskHas(types[index].id)) continue;
+            if (pick.Value01() < wearChance) WearAny(index);
+        }
+    }
+
+    void Submit() {
+        ASSERT_TRUE(ItemController::instance->CheckRequireItem()) << "a look that may be submitted";
+        GameController::instance->Submit();
+    }
+
+    static bool TaskHas(int32_t typeID) {
+        const auto& filter = LoadDataController::instance->task.filter_types;
+        return std::find(filter.begin(), filter.end(), typeID) != filter.end();
+    }
+
+    // The categories' scores after grading, for a failure message.
+    static std::string Scores() {
+        const ScoreController& score = *ScoreController::instance;
+        std::ostringstream out;
+        out << "player " << score.playerScore << ", competitor " << score.competitorScore << ";";
+        for (const Types& t : LoadDataController::CurrentTypes()) {
+            if (!TaskHas(t.id)) continue;
+            out << " " << t.id << ":" << score.playerItemScore.at(t.id) << "/" << score.competitorItemScore.at(t.id);
+        }
+        return out.str();
+    }
+
+    ScreenWorld w;
+    Rng pick;
+
+private:
+    uint64_t seed_;
+};
+
+TEST(CompetitorOnTheShippedContent, EverySureWinIsWonWhateverTheLook) {
+    const std::vector<int32_t> tasks = ShippedMatch::Tasks();
+    ASSERT_GT(tasks.size(), 10u);
+    const double wearChances[] = {0, 0.3, 0.7, 1};
+    int skinHeld = 0;
+    for (uint64_t seed = 1; seed <= 24; ++seed) {
+        const int32_t task = tasks[(seed * 7) % tasks.size()];
+        const double wearChance = wearChances[seed % 4];
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", task " + std::to_string(task) + ", wear chance " +
+                     std::to_string(wearChance));
+        ShippedMatch m(seed);
+        m.Open(task, static_cast<double>(seed % 3) / 2);  // none, half or all of the items bought
+        ASSERT_TRUE(WinRateController::instance->isDefinitelyWin) << "a fresh install is below the level bar";
+        m.WearRandomLook(wearChance);
+        m.Submit();
+        const ScoreController& score = *ScoreController::instance;
+        EXPECT_GT(score.playerScore, score.competitorScore) << ShippedMatch::Scores();
+        for (const Types& t : LoadDataController::CurrentTypes()) {
+            if (!ShippedMatch::TaskHas(t.id)) continue;
+            EXPECT_LE(score.competitorItemScore.at(t.id), score.playerItemScore.at(t.id)) << "type " << t.id;
+        }
+        // The competitor still wears a skin of its own.
+        EXPECT_GE(CompetitorModel::instance->Choice(ItemController::kSkinType), 0);
+        skinHeld += ShippedMatch::TaskHas(ItemController::kSkinType) &&
+                    ItemController::instance->idItemSelected.at(ItemController::kSkinType) == ItemController::kDefaultSkinItem;
+    }
+    EXPECT_GT(skinHeld, 0) << "some looks keep the default skin, which scores nothing";
+}
+
+TEST(CompetitorOnTheShippedContent, AForcedLossIsLostWithTheCompetitorsItemsScoredAsWorn) {
+    const std::vector<int32_t> tasks = ShippedMatch::Tasks();
+    for (uint64_t seed = 1; seed <= 10; ++seed) {
+        const int32_t task = tasks[(seed * 5) % tasks.size()];
+        SCOPED_TRACE("seed " + std::to_string(seed) + ", task " + std::to_string(task));
+        ShippedMatch m(seed);
+        m.Open(task, 1);
+        m.WearRandomLook(seed % 2 ? 1.0 : 0.5);
+        ScoreController::ForceNextOutcome(false);
+        LogCatcher log;
+        m.Submit();
+        const ScoreController& score = *ScoreController::instance;
+        EXPECT_GT(score.competitorScore, score.playerScore) << ShippedMatch::Scores();
+        EXPECT_FALSE(ScoreController::ForcedOutcome()) << "used once";
+        EXPECT_TRUE(log.Has("test seam used"));
+
+        // Every worn item scores as the rules say, and the total is their sum (with the tie bonus
+        // only when the sums were level).
+        const CompetitorModel& rival = *CompetitorModel::instance;
+        float sum = 0, playerSum = 0;
+        for (const Types& t : LoadDataController::CurrentTypes()) {
+            if (!ShippedMatch::TaskHas(t.id)) continue;
+            sum += score.competitorItemScore.at(t.id);
+            playerSum += score.playerItemScore.at(t.id);
+            const int32_t choice = rival.Choice(t.id);
+            if (choice < 0) continue;
+            const Item& worn = ItemController::instance->itemData.at(t.id).at(choice);
+            EXPECT_FLOAT_EQ(score.competitorItemScore.at(t.id), ScoreController::WeightedScore(t.id, worn).value_or(0))
+                << "type " << t.id;
+        }
+        const float bonus = score.competitorScore - std::trunc(sum);
+        if (std::trunc(sum) == std::trunc(playerSum)) {
+            EXPECT_GE(bonus, ScoreController::kTieBonusMin);
+            EXPECT_LE(bonus, ScoreController::kTieBonusMax);
+        } else {
+            EXPECT_EQ(bonus, 0);
+        }
+        const bool dress = rival.Choice(TypeAt(TypeIndex::DressSet)) >= 0;
+        const bool top = rival.Choice(TypeAt(TypeIndex::Top)) >= 0 || rival.Choice(TypeAt(TypeIndex::Bottom)) >= 0;
+        EXPECT_FALSE(dress && top) << "a dress or a top, never both";
+    }
+}
+
+// A player already in the best item of every category leaves the competitor only level with her:
+// the forced loss then gives the tie bonus to the competitor.
+TEST(CompetitorOnTheShippedContent, AForcedLossAgainstTheBestLookTakesTheTieBonus) {
+    ShippedMatch m(3);
+    m.Open(ShippedMatch::Tasks().front(), 1);
+    ItemController& items = *ItemController::instance;
+    ScoreController& score = *ScoreController::instance;
+    const std::vector<Types>& types = LoadDataController::CurrentTypes();
+    // The list position of category index's best item (-1: none beats wearing nothing) and its score.
+    auto best = [&](int index) {
+        std::pair<int, float> out{-1, score.playerItemScore[types[index].id]};
+        auto list = items.itemData.find(types[index].id);
+        if (list == items.itemData.end()) return out;
+        for (size_t i = 0; i < list->second.size(); ++i) {
+            float s = ScoreController::WeightedScore(types[index].id, list->second[i]).value_or(0);
+            if (s > out.second) out = {static_cast<int>(i), s};
+        }
+        return out;
+    };
+    auto wearBest = [&](int index) {
+        const int at = best(index).first;
+        if (at < 0) return;
+        if (items.typeIndex != index) items.ChangeType(index);
+        items.SelectOnClick(at);
+        m.w.Run(0.05);
+    };
+    // The better of a dress and a top with a bottom, then the best of every other category (a
+    // face mask left off: lips and blush score more in this task).
+    if (best(TypeIndex::DressSet).second >= best(TypeIndex::Top).second + best(TypeIndex::Bottom).second) {
+        wearBest(TypeIndex::DressSet);
+    } else {
+        wearBest(TypeIndex::Top);
+        wearBest(TypeIndex::Bottom);
+    }
+    for (int index = TypeIndex::Shoes; index < static_cast<int>(types.size()); ++index)
+        if (index != TypeIndex::Accessory && index != TypeIndex::Facemask && ShippedMatch::TaskHas(types[index].id)) wearBest(index);
+    ScoreController::ForceNextOutcome(false);
+    LogCatcher log;
+    m.Submit();
+    EXPECT_GT(score.competitorScore, score.playerScore) << ShippedMatch::Scores();
+    const float gap = score.competitorScore - score.playerScore;
+    EXPECT_GE(gap, ScoreController::kTieBonusMin) << "level sums, and the bonus went to the competitor";
+    EXPECT_LE(gap, ScoreController::kTieBonusMax);
+}
+
+TEST(CompetitorOnTheShippedContent, AForcedWinSetBeforeTheMatchUsesTheSureWinDraw) {
+    const std::vector<int32_t> tasks = ShippedMatch::Tasks();
+    for (uint64_t seed = 1; seed <= 6; ++seed) {
+        SCOPED_TRACE(seed);
+        ShippedMatch m(seed);
+        ScoreController::ForceNextOutcome(true);  // kept until the next grading, whatever scene comes
+        m.Open(tasks[(seed * 3) % tasks.size()], 0.5, [&] {
+            m.w.Trophies(40);
+            m.w.prefs->SetInt(WinRateController::CURRENT_WIN_PROBABILITY, -1);
+        });
+        ASSERT_FALSE(WinRateController::instance->isDefinitelyWin) << "the win-rate rule alone gives no sure win";
+        m.WearRandomLook(0.3);
+        m.Submit();
+        const ScoreController& score = *ScoreController::instance;
+        EXPECT_GT(score.playerScore, score.competitorScore) << ShippedMatch::Scores();
+        EXPECT_FALSE(ScoreController::ForcedOutcome());
+        // The sure-win draw: nothing where the player wears nothing (the skin aside).
+        for (const Types& t : LoadDataController::CurrentTypes()) {
+            if (t.id == ItemController::kSkinType) continue;
+            auto worn = ItemController::instance->idItemSelected.find(t.id);
+            if (worn == ItemController::instance->idItemSelected.end() || worn->second <= 0) {
+                EXPECT_LT(CompetitorModel::instance->Choice(t.id), 0) << "type " << t.id;
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The player's outfit: preparing the match's item lists, wearing items with the placement,
 // layering and masking rules of each category, taking them off, prices of bought and hired items,
-// and pictures that arrive too late.
+// pictures that arrive too late, and, on the real screen, the default skin coming back when a
+// tried-on skin comes off.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,9 @@
 #include "engine/Button.h"
 #include "engine/ParticleEffect.h"
 #include "game/match/GameController.h"
+#include "game/match/ItemScrollView.h"
+#include "game/match/MyListItemViewsHolder.h"
+#include "game/match/ScreenTestSupport.h"
 #include "game/match/UIController.h"
 
 namespace vestara::testing {
@@ -258,7 +262,8 @@ TEST_F(ItemControllerWear, TakingAnItemOffPutsTheDefaultBackAndItsScore) {
         EXPECT_EQ(o.items->CheckHaveMakeup(), c.index == TypeIndex::Lips);
         o.items->RemoveItem(true, 0, true);
         EXPECT_EQ(NameOf(slot->sprite), c.picture);
-        EXPECT_EQ(o.items->idItemSelected.at(TypeAt(c.index)), 0);
+        // The default skin is an item, and counts as worn again.
+        EXPECT_EQ(o.items->idItemSelected.at(TypeAt(c.index)), c.index == TypeIndex::Skin ? ItemController::kDefaultSkinItem : 0);
         EXPECT_EQ(o.PlayerScore(c.index), o.score->defaultScore[TypeAt(c.index)] * 20);
         SpriteRenderer* back = ModelRig::BackLayer(slot);
         EXPECT_TRUE(!back->sprite || !back->GetNode().ActiveSelf()) << "no second picture is left showing";
@@ -392,6 +397,56 @@ TEST(ItemControllerLeave, LeavingACategoryTakesOffAnItemThatIsOnlyTriedOn) {
         } else {
             EXPECT_EQ(NameOf(slot->sprite) == "body/dress", !c.kept);
         }
+    }
+}
+
+// A skin tried on and taken off, by leaving the category or while the skins are listed: the body
+// shows the default skin, which counts as worn again (and is reported at the end of the match).
+TEST(ItemControllerOnTheScreen, TakingATriedOnSkinOffWearsTheDefaultSkinAgain) {
+    for (bool inTheList : {false, true}) {
+        SCOPED_TRACE(inTheList ? "taken off with the skins listed" : "another category chosen");
+        ScreenWorld w;
+        w.TutorialDone(true);
+        w.Open(31);  // a task that scores the skin
+        w.Run(6);
+        w.CloseTaskPopup();
+        ItemController& items = *ItemController::instance;
+        ItemScrollView& list = *items.OSAItem;
+        ASSERT_EQ(items.idItemSelected.at(ItemController::kSkinType), ItemController::kDefaultSkinItem);
+        w.Clothing(TypeIndex::Skin)->OnClick(false);
+        w.Run(1);
+        auto indexOf = [&](auto match) {
+            for (size_t i = 0; i < list.Data.size(); ++i)
+                if (!list.Data[i].isLast && match(list.Data[i].item)) return static_cast<int>(i);
+            return -1;
+        };
+        const int unpaid = indexOf([](const Item& item) { return ItemController::IsUnpaid(item); });
+        const int standard = indexOf([](const Item& item) { return item.id == ItemController::kDefaultSkinItem; });
+        ASSERT_GE(unpaid, 0) << "a fresh install owns no priced skin";
+        ASSERT_GE(standard, 0);
+        SpriteRenderer* slot = items.typeSprite[TypeIndex::Skin];
+        const SpritePtr body = slot->sprite;
+        list.TapItem(unpaid);
+        w.Run(0.2);
+        ASSERT_EQ(items.idItemSelected.at(ItemController::kSkinType), list.Data[unpaid].item.id) << "tried on";
+        ASSERT_NE(slot->sprite, body);
+
+        if (inTheList) {
+            items.RemoveItem(true, 0, true);
+            w.Run(0.2);
+            Node* cell = list.CellNode(standard);
+            ASSERT_TRUE(cell);
+            EXPECT_TRUE(cell->Get<MyListItemViewsHolder>()->tick->ActiveSelf()) << "the default skin's cell shows it worn";
+        } else {
+            w.Clothing(TypeIndex::DressSet)->OnClick(false);
+            w.Run(1);
+        }
+        EXPECT_EQ(items.idItemSelected.at(ItemController::kSkinType), ItemController::kDefaultSkinItem);
+        EXPECT_EQ(slot->sprite, body);
+        GameController::instance->ReturnHome(true);
+        const auto ends = w.Events("end_match");
+        ASSERT_EQ(ends.size(), 1u);
+        EXPECT_EQ(ScreenWorld::Param(ends[0], "type_41"), std::to_string(ItemController::kDefaultSkinItem));
     }
 }
 

@@ -485,6 +485,7 @@ TEST(MakeUpBuyPopup, OffersTheHireOnlyWithTheRentFlag) {
         // No ad network in this scene: the hire offer shows its disabled twin.
         {"cash with hiring, no ad ready", "1", 1, true, false, true, 110},
         {"cash without hiring", "1", 0, true, false, false, 0},
+        {"a flag other than 1 offers no hiring", "1", 2, true, false, false, 0},
         {"gems", "2", 1, false, false, false, 0},
     };
     for (const auto& c : cases) {
@@ -511,6 +512,7 @@ TEST(MakeUpBuyPopup, OffersTheHireOnlyWithTheRentFlag) {
         EXPECT_EQ(Shown(&m.buttonHireDisable->GetNode()), c.hireDisabled) << c.what;
         EXPECT_FLOAT_EQ(m.buttonBuy->GetNode().Rect().anchoredPosition.x, c.buyX) << c.what;
         EXPECT_FLOAT_EQ(m.buttonBuy->GetNode().Rect().anchoredPosition.y, -10) << c.what;
+        EXPECT_EQ(Shown(&m.txtHireTime->GetNode()), c.rent == 1) << c.what << ": the hire text goes with the offer";
         if (c.rent) {
             EXPECT_EQ(m.txtHireTime->text, "Use For 1.5 Hours") << c.what;
         }

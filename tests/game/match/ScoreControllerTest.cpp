@@ -7,6 +7,7 @@
 #include "engine/SpriteRenderer.h"
 #include "game/match/Counting.h"
 #include "game/match/MatchTestSupport.h"
+#include "game/match/WinRateController.h"
 
 namespace vestara {
 namespace {
@@ -155,6 +156,61 @@ TEST_F(ScoreControllerTest, EqualTotalsGoToThePlayerByTwoToNine) {
         bonuses.insert(bonus);
     }
     EXPECT_EQ(bonuses.size(), 8u) << "every bonus from 2 to 9 occurs";
+}
+
+TEST_F(ScoreControllerTest, ASureWinHoldsTheCompetitorToThePlayerInEveryCategory) {
+    enum class Plan { None, SureWinDrawn, ForcedWin };
+    struct Row {
+        const char* what;
+        Plan plan;
+        Look look;
+        float player, competitor;
+    } rows[] = {
+        // The player's default skin scores nothing; the competitor's drawn skin does.
+        {"no plan: the totals stand", Plan::None, {{{TypeIndex::Top, 50}}, {{TypeIndex::Top, 40}, {TypeIndex::Skin, 80}}}, 50, 120},
+        {"a drawn sure win holds the skin", Plan::SureWinDrawn, {{{TypeIndex::Top, 50}}, {{TypeIndex::Top, 40}, {TypeIndex::Skin, 80}}},
+         50, 40},
+        // The player's mask drops her lips and blush; the competitor's lips and blush are held too.
+        {"a forced win holds after the mask rule", Plan::ForcedWin,
+         {{{TypeIndex::Facemask, 30}, {TypeIndex::Lips, 40}, {TypeIndex::Blush, 40}}, {{TypeIndex::Lips, 40}, {TypeIndex::Blush, 60}}, true},
+         30, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        MatchScene scene(*prefs);
+        for (int i = 0; i <= TypeIndex::Accessory; ++i) scene.loader->task.filter_types.push_back(Id(i));
+        if (row.look.playerMask) scene.outfit->idItemSelected[Id(TypeIndex::Facemask)] = 501;
+        auto* rate = scene.runtime.CreateNode("WinRateController")->Add<WinRateController>();
+        ScoreController& score = Score(scene);
+        scene.runtime.Tick(kFrame);
+        ASSERT_EQ(WinRateController::instance, rate);
+        rate->isDefinitelyWin = row.plan == Plan::SureWinDrawn;
+        if (row.plan == Plan::ForcedWin) ScoreController::ForceNextOutcome(true);
+        for (auto [index, value] : row.look.player) score.playerItemScore[Id(index)] = value;
+        for (auto [index, value] : row.look.competitor) score.competitorItemScore[Id(index)] = value;
+        score.GradingModel();
+        EXPECT_FLOAT_EQ(score.playerScore, row.player);
+        EXPECT_FLOAT_EQ(score.competitorScore, row.competitor);
+        EXPECT_FALSE(ScoreController::ForcedOutcome()) << "a forced outcome serves one grading";
+    }
+}
+
+TEST_F(ScoreControllerTest, AForcedLossThatEndsLevelGivesTheTieBonusToTheCompetitor) {
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+        std::unique_ptr<Prefs> own = Prefs::Open(":memory:");
+        MatchScene scene(*own, seed);
+        scene.loader->task.filter_types = {Id(TypeIndex::Top)};
+        ScoreController& score = Score(scene);
+        score.playerItemScore[Id(TypeIndex::Top)] = 57.9f;
+        score.competitorItemScore[Id(TypeIndex::Top)] = 57.2f;
+        ScoreController::ForceNextOutcome(false);
+        score.GradingModel();
+        ASSERT_FLOAT_EQ(score.playerScore, 57);
+        const float bonus = score.competitorScore - 57;
+        ASSERT_GE(bonus, ScoreController::kTieBonusMin) << seed;
+        ASSERT_LE(bonus, ScoreController::kTieBonusMax) << seed;
+        ASSERT_FALSE(ScoreController::ForcedOutcome());
+    }
 }
 
 TEST_F(ScoreControllerTest, GradingAddsToTheRunningTotalAndKeepsTheBestScore) {

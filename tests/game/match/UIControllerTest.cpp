@@ -101,6 +101,7 @@ TEST(UIControllerTest, BuyPopupShowsTheOfferOfTheItemsCurrency) {
     const Case cases[] = {
         {"cash, no hiring", "1", 0, true, false, false, 0, "This item costs 300 cash"},
         {"cash, hiring without an ad", "1", 1, true, false, true, 90, "This item costs 300 cash"},
+        {"cash, a flag other than 1 offers no hiring", "1", 2, true, false, false, 0, "This item costs 300 cash"},
         {"gems", "2", 1, false, false, false, 0, "This item costs 300 gems."},
     };
     for (const Case& c : cases) {
@@ -126,6 +127,7 @@ TEST(UIControllerTest, BuyPopupShowsTheOfferOfTheItemsCurrency) {
             EXPECT_EQ(ui.buttonHireDisable->ActiveSelf(), c.hireDisabled);
             EXPECT_FLOAT_EQ(ui.buttonBuy->Rect().anchoredPosition.x, c.buyX);
             EXPECT_FLOAT_EQ(ui.buttonBuy->Rect().anchoredPosition.y, -41);
+            EXPECT_EQ(ui.txtHireTime->GetNode().ActiveSelf(), c.rentFlag == 1) << "the hire text goes with the offer";
             if (c.rentFlag) {
                 EXPECT_EQ(ui.txtHireTime->text, "Use For 12 Hours");
             }
