@@ -28,14 +28,6 @@ Runtime* RunRuntime() {
     return nullptr;
 }
 
-int32_t InitSoftCurrency() {
-    return FirebaseController::instance ? FirebaseController::instance->init_softCurrency : 1000;
-}
-
-int32_t InitHardCurrency() {
-    return FirebaseController::instance ? FirebaseController::instance->init_hardCurrency : 10;
-}
-
 // Writes the key and mirrors it as a user property; without the analytics channel (small set-ups)
 // the key is still written, so no balance is lost.
 void StoreProperty(Runtime& runtime, const char* key, int32_t value) {
@@ -47,6 +39,14 @@ void StoreProperty(Runtime& runtime, const char* key, int32_t value) {
 }
 
 }  // namespace
+
+int32_t GameManager::InitSoftCurrency() {
+    return FirebaseController::instance ? FirebaseController::instance->init_softCurrency : 1000;
+}
+
+int32_t GameManager::InitHardCurrency() {
+    return FirebaseController::instance ? FirebaseController::instance->init_hardCurrency : 10;
+}
 
 void GameManager::Created() {
     if (!ClaimInstance(this)) {
