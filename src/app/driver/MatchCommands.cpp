@@ -111,13 +111,16 @@ json Match(Driver& d, std::string_view rest) {
                 {"time", Seconds(d.GameTime())}};
 }
 
-// The match screen takes touches, as it must for a finger's tap: its intro is over.
-bool TakesTouches(Driver& d) {
+// The match screen takes touches, as it must for a finger's tap (its intro is over), and the
+// starting scores are in: they come 0.1 s after touches and would overwrite a worn item's score.
+bool ReadyToDress(Driver& d) {
     const GameController* game = GameController::instance;
-    return InMatch(d) && game && game->rayCast && game->rayCast->raycastEnabled && d.GetRuntime().GetInput().enabled;
+    const ScoreController* scores = ScoreController::instance;
+    return InMatch(d) && game && game->rayCast && game->rayCast->raycastEnabled && d.GetRuntime().GetInput().enabled &&
+           (!scores || scores->StartingScoresApplied());
 }
 
-// Puts an item on the player's model as the screen would, once the screen takes touches: its
+// Puts an item on the player's model as the screen would, once it is ready to dress: its
 // category is made current as a tap on the category's button does (the face view is zoomed to
 // first for a make-up category, and left for a clothes one), then the item's cell in the list
 // that shows the category is tapped. An item that is already worn stays on (a second tap would
@@ -163,7 +166,7 @@ json Wear(Driver& d, std::string_view rest) {
     if ((clothesButton ? clothesButton->status : makeupButton->status) == TypeController::kLocked)
         return Fail(category + " of " + item + " is locked");
 
-    if (!d.RunUntil([&d] { return TakesTouches(d); }, kIntroSeconds))
+    if (!d.RunUntil([&d] { return ReadyToDress(d); }, kIntroSeconds))
         return Fail("the match screen did not take touches within " + text::Shortest(kIntroSeconds) + " s");
     // Frames ran: what the screen is made of is looked up again.
     items = ItemController::instance;

@@ -53,12 +53,16 @@ public:
     // The scene-start steps (normally run on timers from Start).
     void SetDefaultScores();
     void ApplyFilterScores();
+    // Both scene-start steps have run; before that they overwrite the score of a worn item.
+    bool StartingScoresApplied() const { return startingScoresApplied_; }
 
     void Created() override;
     void Start() override;
 
 private:
     static float StyleScore(const Item& item);
+
+    bool startingScoresApplied_ = false;
 };
 
 }  // namespace vestara
