@@ -207,20 +207,22 @@ int App::RunHeadless() {
     return 0;
 }
 
-int App::RunDriver(std::istream& in, std::ostream& out) {
-    Driver driver(*runtime_, FrameDt());
-    driver.presenter = presenter_;
-    driver.adNetwork = adNetwork_.get();
-    driver.drainEvents = [this](nlohmann::json& events) {
+std::unique_ptr<Driver> App::MakeDriver() {
+    auto driver = std::make_unique<Driver>(*runtime_, FrameDt());
+    driver->presenter = presenter_;
+    driver->adNetwork = adNetwork_.get();
+    driver->deviceServices = deviceServices_.get();
+    driver->drainEvents = [this](nlohmann::json& events) {
         if (drainEvents) drainEvents(events);
     };
-    return driver.Run(in, out);
+    return driver;
 }
 
+int App::RunDriver(std::istream& in, std::ostream& out) { return MakeDriver()->Run(in, out); }
+
 int App::RunLook(std::ostream& err) {
-    Driver driver(*runtime_, FrameDt());
-    driver.presenter = presenter_;
-    driver.adNetwork = adNetwork_.get();
+    std::unique_ptr<Driver> made = MakeDriver();
+    Driver& driver = *made;
     // A fresh data folder: the consent form comes first; the tutorial's short lists are skipped.
     auto run = [&](const std::string& line, nlohmann::json& answer) {
         answer = nlohmann::json::parse(driver.Handle(line), nullptr, false);

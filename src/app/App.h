@@ -20,6 +20,7 @@ namespace vestara {
 class AnalyticsLog;
 class Assets;
 class Device;
+class Driver;
 class Files;
 class Http;
 class LocalAdNetwork;
@@ -99,6 +100,8 @@ public:
 private:
     void StartServices();
     void RegisterScenes();
+    // The driver on this run, given its presenter, analytics events, ad network and device services.
+    std::unique_ptr<Driver> MakeDriver();
 
     Options options_;
     std::filesystem::path dataDir_;

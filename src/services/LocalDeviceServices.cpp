@@ -68,6 +68,11 @@ void LocalNotifications::RequestPermission(std::function<void(NotificationPermis
     });
 }
 
+void LocalNotifications::SetPlayerChoice(NotificationPermission choice) {
+    answer = choice;
+    if (permission_ != NotificationPermission::NotDetermined) permission_ = choice;
+}
+
 void LocalNotifications::RegisterChannel(const std::string& id, const std::string& name) {
     for (auto& c : channels)
         if (c == id) return;

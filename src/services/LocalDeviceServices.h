@@ -63,6 +63,9 @@ public:
 
     // What a request answers (granted on the desktop).
     NotificationPermission answer = NotificationPermission::Granted;
+    // The player's choice from now on: what a request answers and, once the game has asked, the
+    // permission itself (as a change in the phone's settings would).
+    void SetPlayerChoice(NotificationPermission choice);
     std::vector<std::string> channels;
     std::vector<ScheduledNotification> scheduled;
 

@@ -4,15 +4,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <nlohmann/json.hpp>
 
 #include "e2e/MatchPack.h"
+#include "engine/Canvas.h"
 #include "engine/Node.h"
 #include "engine/Prefabs.h"
 #include "engine/Runtime.h"
 #include "engine/SpriteLibrary.h"
 #include "game/config/FirebaseController.h"
 #include "game/content/LoadDataController.h"
+#include "game/match/GameController.h"
+#include "game/match/ScoreController.h"
 #include "game/match/GamePlayScene.h"
 #include "io/Assets.h"
 #include "io/Files.h"
@@ -72,6 +77,21 @@ protected:
     void Build() {
         testing::WriteFile(dir.Path() / "pack/settings.json", "{}");
         testing::MatchPack::Build(dir.Path() / "pack", std::filesystem::path(VESTARA_TEST_DATA) / ".." / ".." / "content/ui", "{}");
+        // The dress scores: task 31 offers dresses, which have a shipped picture, a style score
+        // and the topic's factor.
+        const std::filesystem::path tasksFile = dir.Path() / "pack/text/tasks.json";
+        std::ifstream in(tasksFile);
+        json tasks = json::parse(in);
+        in.close();
+        tasks["tasks"][0]["filter_types"] = {1};
+        testing::WriteFile(tasksFile, tasks.dump());
+        testing::WriteFile(dir.Path() / "pack/text/topics.json",
+                           R"({"version":1,"topics":[{"id":3,"name":"Beach","countries":["ALL"],)"
+                           R"("factor_types":[{"id":1,"factor":1}]}]})");
+        testing::WriteFile(dir.Path() / "pack/text/topic_3.json",
+                           R"({"version":1,"types":[{"type":1,"items":[{"id":1001,"price":100,"price_unit":"1",)"
+                           R"("models":[2],"image":"uploads/model/hair.png.bytes","thumb_bottom":"uploads/model/hair.png.bytes","in_local":1,)"
+                           R"("styles":[{"id":1,"score":5}]}]},{"type":32,"items":[{"id":32001,"models":[2]}]}]})");
     }
 
     json Ask(const std::string& line) { return json::parse(driver.Handle(line)); }
@@ -133,6 +153,30 @@ TEST_F(DriverMatchTest, MatchReportsWhatCannotBeDone) {
     EXPECT_EQ(a["ok"], false);
     EXPECT_EQ(a["error"], "the catalogue of topic 3 cannot be had");
     EXPECT_EQ(runtime.GetScenes().ActiveName(), "Boot");
+}
+
+TEST_F(DriverMatchTest, WearWaitsForTheIntroSoTheStartingScoresDoNotOverwriteTheItem) {
+    prefs->SetInt("IS_TUT_DONE", 1);  // touches come on at 1.5 s, the starting scores 0.1 s later
+    ASSERT_EQ(Ask("match 31")["ok"], true);
+    // At once after the scene opens, as a script would: the screen takes no touches yet.
+    json a = Ask("wear 1001");
+    ASSERT_EQ(a["ok"], true) << a.dump();
+    EXPECT_EQ(a["worn"], true);
+    EXPECT_GE(a["time"].get<double>(), GameController::kIntroDelay) << "worn once the intro let touches in";
+    ASSERT_TRUE(GameController::instance->rayCast->raycastEnabled);
+    Ask("step 1");
+    EXPECT_FLOAT_EQ(ScoreController::instance->playerItemScore[1], 5 * 1 * ScoreController::kFactorScale)
+        << "the dress keeps its score";
+}
+
+TEST_F(DriverMatchTest, FindWithManyAnyLevelSegmentsAnswersOnTheMatchScreen) {
+    ASSERT_EQ(Ask("match 31")["ok"], true);
+    std::string many;
+    for (int i = 0; i < 20; ++i) many += "**/";
+    json a = Ask("find " + many + "btnSubmit");
+    ASSERT_EQ(a["ok"], true);
+    EXPECT_EQ(a["paths"], json::array({"GamePlay/gameplay/rayCast/panelSafe/btnSubmit"}));
+    EXPECT_EQ(Ask("find " + many + "list/" + many + "cell*")["paths"], Ask("find **/list/**/cell*")["paths"]);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/Presenter.h"
+#include "app/driver/DriverFixture.h"
 #include "engine/Behaviour.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -15,6 +16,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
+#include "engine/core/Text.h"
 #include "io/Http.h"
 #include "io/Prefs.h"
 
@@ -46,15 +48,7 @@ public:
     std::vector<std::string> shots;
 };
 
-Node* Ui(Node& parent, const char* name, Vec2 pos, Vec2 size) {
-    Node* n = parent.CreateChild(name);
-    n->Rect().anchoredPosition = pos;
-    n->Rect().sizeDelta = size;
-    n->Add<UIImage>();
-    return n;
-}
-
-class DriverTest : public ::testing::Test {
+class DriverTest : public testing::DriverFixture {
 protected:
     void SetUp() override {
         runtime.prefs = prefs.get();
@@ -112,25 +106,6 @@ protected:
         hero->Add<SpriteRenderer>()->sprite = Sprite::FromImage(img, "hero_idle");
     }
 
-    json Ask(const std::string& line) {
-        std::string answer = driver.Handle(line);
-        EXPECT_EQ(answer.find('\n'), std::string::npos) << answer;
-        json parsed = json::parse(answer, nullptr, false);
-        EXPECT_FALSE(parsed.is_discarded()) << answer;
-        EXPECT_TRUE(parsed.contains("ok")) << answer;
-        return parsed;
-    }
-    void ExpectError(const std::string& line, const std::string& fragment = "") {
-        json a = Ask(line);
-        EXPECT_EQ(a["ok"], false) << line << " -> " << a.dump();
-        ASSERT_TRUE(a["error"].is_string()) << line;
-        EXPECT_NE(a["error"].get<std::string>().find(fragment), std::string::npos) << line << " -> " << a.dump();
-    }
-
-    Runtime runtime{RuntimeConfig{7, 1700000000, 3600}};
-    std::unique_ptr<Prefs> prefs = Prefs::Open(":memory:");
-    Http http;
-    Driver driver{runtime, 1.0 / 60};
     int clicks = 0;
 };
 
@@ -315,6 +290,28 @@ TEST_F(DriverTest, FindMatchesWholePaths) {
     EXPECT_TRUE(Driver::PathMatches("**", "A/b/c"));
     EXPECT_FALSE(Driver::PathMatches("A/*", "A/b/c"));
     EXPECT_TRUE(Driver::PathMatches("A/**", "A"));
+}
+
+TEST_F(DriverTest, ManyAnyLevelSegmentsMatchAsOneDoes) {
+    const std::string many = text::Join(std::vector<std::string>(20, "**"), "/");
+    struct Case {
+        std::string pattern, single;
+        size_t paths;
+    };
+    for (const Case& c : std::vector<Case>{
+             {many + "/cell1", "**/cell1", 1},
+             {"Test/" + many + "/icon", "Test/**/icon", 3},
+             {"**/list/" + many + "/cell?/" + many, "**/list/**/cell?/**", 6},
+             {many + "/nothing", "**/nothing", 0},
+         }) {
+        std::vector<std::string> found = driver.Find(c.pattern);
+        EXPECT_EQ(found, driver.Find(c.single)) << c.pattern;
+        EXPECT_EQ(found.size(), c.paths) << c.pattern;
+    }
+    EXPECT_TRUE(Driver::PathMatches("A/" + many + "/b/" + many + "/d", "A/x/b/y/z/d"));
+    EXPECT_TRUE(Driver::PathMatches(many, "A"));
+    EXPECT_FALSE(Driver::PathMatches("A/" + many + "/b", "A/c"));
+    EXPECT_FALSE(Driver::PathMatches(many + "/?", "A/bc"));
 }
 
 TEST_F(DriverTest, SceneReportsAndLoads) {

@@ -51,5 +51,21 @@ TEST(LocalNotifications, ScheduleOnlyOnceGrantedAndAnswersArriveNextFrame) {
     EXPECT_TRUE(web.IsOpen());
 }
 
+TEST(LocalNotifications, ThePlayersChoiceAnswersTheNextRequestAndChangesAPermissionAlreadyGiven) {
+    Runtime rt;
+    LocalNotifications notifications(rt);
+    notifications.SetPlayerChoice(NotificationPermission::Denied);
+    EXPECT_EQ(notifications.Permission(), NotificationPermission::NotDetermined) << "not asked yet";
+    NotificationPermission got = NotificationPermission::NotDetermined;
+    notifications.RequestPermission([&](NotificationPermission p) { got = p; });
+    rt.Tick(0.016);
+    EXPECT_EQ(got, NotificationPermission::Denied);
+    // Turned on in the phone's settings afterwards.
+    notifications.SetPlayerChoice(NotificationPermission::Granted);
+    EXPECT_EQ(notifications.Permission(), NotificationPermission::Granted);
+    notifications.Schedule({"t", "x", 100, "c"});
+    EXPECT_EQ(notifications.scheduled.size(), 1u);
+}
+
 }  // namespace
 }  // namespace vestara

@@ -15,6 +15,10 @@ struct CivilTime {
     }
 };
 
+// The last second of year 9999 (9999-12-31T23:59:59 UTC): the latest instant the game's clocks
+// and calendars handle.
+constexpr int64_t kLastUnixSecond = 253402300799;
+
 // Unix seconds (UTC) -> civil time in UTC.
 CivilTime CivilFromUnix(int64_t unixSeconds);
 // Civil time read as UTC -> Unix seconds. Out-of-range fields are normalised (like timegm).

@@ -2,7 +2,9 @@
 // gives its text).
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vestara {
 
@@ -33,5 +35,7 @@ enum class RewardedPlacementName : int {
 
 // The value's name as spelled above ("null" outside the enumeration).
 std::string RewardedPlacementNameText(RewardedPlacementName placement);
+// The value of that name (spelled exactly as above), or nullopt.
+std::optional<RewardedPlacementName> RewardedPlacementNameFromText(std::string_view name);
 
 }  // namespace vestara

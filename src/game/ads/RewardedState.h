@@ -2,7 +2,9 @@
 // network and the placement of the attribution event for a displayed rewarded ad.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 namespace vestara {
 
@@ -27,5 +29,7 @@ enum class RewardedState : int {
 
 // The value's name as spelled above ("null" for a value outside the enumeration).
 std::string RewardedStateName(RewardedState state);
+// The value of that name (spelled exactly as above), or nullopt.
+std::optional<RewardedState> RewardedStateFromName(std::string_view name);
 
 }  // namespace vestara

@@ -125,6 +125,18 @@ int32_t CompetitorModel::Choice(int32_t typeID) const {
     return it != items.end() ? it->second : -1;
 }
 
+const Item* CompetitorModel::ChosenItem(int32_t typeID) const {
+    const int32_t choice = Choice(typeID);
+    if (choice < 0) return nullptr;
+    const std::vector<Item>* list = ListOf(typeID);
+    if (!list || list->empty()) return nullptr;
+    if (static_cast<size_t>(choice) >= list->size()) {
+        Log::Warn(kTag, "choice ", choice, " is outside the ", list->size(), " items of type ", typeID);
+        return nullptr;
+    }
+    return &(*list)[choice];
+}
+
 std::vector<SubTypeItem*> CompetitorModel::SubSlots() const {
     SpriteRenderer* accessory = rig ? rig->Slot(TypeIndex::Accessory) : nullptr;
     auto* holder = accessory ? accessory->GetNode().Get<SubTypeController>() : nullptr;
@@ -351,27 +363,15 @@ void CompetitorModel::BestSideExclusionStep() {
 
 void CompetitorModel::LoadRendererItem() {
     if (shoesMask) shoesMask->GetNode().SetActive(false);
-    // The item at a choice, or null for no choice, an empty list or a position outside it.
-    auto chosen = [this](int32_t typeID) -> const Item* {
-        const int32_t choice = Choice(typeID);
-        if (choice < 0) return nullptr;
-        const std::vector<Item>* list = ListOf(typeID);
-        if (!list || list->empty()) return nullptr;
-        if (static_cast<size_t>(choice) >= list->size()) {
-            Log::Warn(kTag, "choice ", choice, " is outside the ", list->size(), " items of type ", typeID);
-            return nullptr;
-        }
-        return &(*list)[choice];
-    };
     const std::vector<Types>& types = LoadDataController::CurrentTypes();
     for (size_t k = 0; k < modelItem.size() && k < types.size(); ++k) {
         const int index = static_cast<int>(k);
         if (index == TypeIndex::Accessory) {
             for (SubTypeItem* sub : SubSlots())
-                if (const Item* item = chosen(sub->data.id)) LoadOneItem(sub->data.id, *item, sub->spriteRenderer);
+                if (const Item* item = ChosenItem(sub->data.id)) LoadOneItem(sub->data.id, *item, sub->spriteRenderer);
         } else if (!TypeIndex::IsAccessorySub(index) && modelItem[k]) {
             // Accessory sub-categories are worn in the accessory slot's sub-slots only.
-            if (const Item* item = chosen(types[k].id)) LoadOneItem(types[k].id, *item, modelItem[k]);
+            if (const Item* item = ChosenItem(types[k].id)) LoadOneItem(types[k].id, *item, modelItem[k]);
         }
         SetShoesMask();
     }

@@ -52,6 +52,8 @@ public:
 
     // The choice of a category (-1 when none was made).
     int32_t Choice(int32_t typeID) const;
+    // The item chosen in a category, or null for no choice, an empty list or a position outside it.
+    const Item* ChosenItem(int32_t typeID) const;
     // The accessory sub-slots of the competitor's model (empty without a rig).
     std::vector<SubTypeItem*> SubSlots() const;
 

@@ -112,6 +112,9 @@ public:
     void Bind(ModelRig& playerRig);
     // The player's accessory sub-slot of a sub-category type id, or null.
     SubTypeItem* SubSlot(int32_t subTypeID) const;
+    // The list that shows category index (make-up list for make-up categories other than hair
+    // and skin), or null.
+    ItemListView* ListFor(int index) const;
 
     void Created() override;
     void Start() override;
@@ -134,9 +137,6 @@ private:
     void ApplyByCategory(const Pending& pending, SpriteRenderer& slot, SpritePtr image, SpritePtr top);
     void SetShoesOrder(int order);
     void SetHairMasked(bool masked);
-    // The list that shows category index (make-up list for make-up categories other than hair
-    // and skin), or null.
-    ItemListView* ListFor(int index) const;
     int32_t AccessoryParentID() const;
     void ShuffleList(std::vector<Item>& list, bool forced, int32_t freeCount);
 

@@ -67,7 +67,10 @@ void ScoreController::Created() {
 void ScoreController::Start() {
     Invoke(kDefaultsDelay, [this] {
         SetDefaultScores();
-        Invoke(kFilterDelay, [this] { ApplyFilterScores(); });
+        Invoke(kFilterDelay, [this] {
+            ApplyFilterScores();
+            startingScoresApplied_ = true;
+        });
     });
 }
 

@@ -66,6 +66,8 @@ public:
     // The scene-start steps (normally run on timers from Start).
     void SetDefaultScores();
     void ApplyFilterScores();
+    // Both scene-start steps have run; before that they overwrite the score of a worn item.
+    bool StartingScoresApplied() const { return startingScoresApplied_; }
 
     void Created() override;
     void Start() override;
@@ -74,6 +76,7 @@ private:
     static float StyleScore(const Item& item);
     // Sure win: no category of the task scores more for the competitor than for the player.
     void HoldCompetitorToPlayer();
+    bool startingScoresApplied_ = false;
 };
 
 }  // namespace vestara

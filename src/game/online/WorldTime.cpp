@@ -94,11 +94,15 @@ void WorldTime::Focus(bool focused) {
 void WorldTime::GetTime() { StartRoutine(FetchSequence()); }
 
 void WorldTime::RestartTime() {
+    CancelFetches();
+    GetTime();
+}
+
+void WorldTime::CancelFetches() {
     StopAllRoutines();
     if (Http* http = GetRuntime().http)
         for (uint64_t id : requests_) http->Cancel(id);
     requests_.clear();
-    GetTime();
 }
 
 bool WorldTime::Reachable() const { return GetRuntime().GetDevice().reachability != Reachability::None; }
@@ -119,6 +123,10 @@ bool WorldTime::ParseTimeData(const std::string& body, TimeData& out, const std:
         Log::Warn(kTag, source, ": the answer has no whole-number unixtime");
         return false;
     }
+    if (data.unixtime < 0 || data.unixtime > kLastUnixSecond) {
+        Log::Warn(kTag, source, ": unixtime ", data.unixtime, " is not a time between 1970 and 9999");
+        return false;
+    }
     Read(doc, "datetime", data.datetime);
     out = data;
     return true;
@@ -127,19 +135,44 @@ bool WorldTime::ParseTimeData(const std::string& body, TimeData& out, const std:
 bool WorldTime::ApplyBody(const std::string& body, const std::string& source) {
     TimeData data;
     if (!ParseTimeData(body, data, source)) {
-        currentState = State::Failed;
-        realTime = CivilFromUnix(kMinDateTimeUnix);
+        Forget();
         return false;
     }
+    Hold(data.unixtime, source);
+    return true;
+}
+
+void WorldTime::Hold(int64_t unixtime, const std::string& source) {
     totalSecondSinceLoad = GetRuntime().GetClock().SteadySeconds();
-    realTime = ConvertUnixToDateTime(data.unixtime);
-    lastFetchUnixTime = data.unixtime;
+    realTime = ConvertUnixToDateTime(unixtime);
+    lastFetchUnixTime = unixtime;
     currentState = State::Success;
-    Log::Info(kTag, "server time ", data.unixtime, " from ", source);
+    Log::Info(kTag, "server time ", unixtime, " from ", source);
     if (GetRuntime().GetScenes().ActiveName() == "MainMenu") {
         eventControllerInit.Emit("GetTime");
         dailyMissionCheckInternet.Emit();
     }
+}
+
+void WorldTime::Forget() {
+    currentState = State::Failed;
+    realTime = CivilFromUnix(kMinDateTimeUnix);
+}
+
+void WorldTime::AnswerAsFetched(std::optional<int64_t> unixtime, const std::string& source) {
+    CancelFetches();
+    if (unixtime) {
+        Hold(*unixtime, source);
+    } else {
+        Log::Info(kTag, "no server time from ", source);
+        Forget();
+    }
+}
+
+bool WorldTime::AdvanceHeldTime(int64_t seconds) {
+    if (currentState != State::Success || seconds < 0 || seconds > kLastUnixSecond - lastFetchUnixTime) return false;
+    lastFetchUnixTime += seconds;
+    realTime = ConvertUnixToDateTime(UnixFromCivil(realTime) + seconds);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,8 +60,20 @@ public:
     void GetTime();
     // Stops every fetch in progress and starts a new one.
     void RestartTime();
-    // Parses a body as TimeData; false when it is empty, or (logged) not JSON or without a whole unixtime.
+    // Parses a body as TimeData; false when it is empty, or (logged) not JSON or without a whole
+    // unixtime from 1970 to 9999.
     static bool ParseTimeData(const std::string& body, TimeData& out, const std::string& source);
+
+    // ---- Seam for the automation driver and tests: as if a fetch had just answered. Fetches in
+    // flight are stopped first, so none can overwrite the answer. A time is then held from now on
+    // the steady clock exactly as a fetched one (and the main menu is told, as for a fetch); nullopt
+    // is the failed state of a fetch whose answer did not parse.
+    void AnswerAsFetched(std::optional<int64_t> unixtime, const std::string& source);
+    // Moves the held time forward by seconds; it keeps running on the steady clock from there.
+    // False (nothing changes) while no time is held, for a negative amount, or past year 9999.
+    bool AdvanceHeldTime(int64_t seconds);
+    // A fetch is waiting for its answer.
+    bool Fetching() const { return !requests_.empty(); }
 
     void Created() override;
     void Start() override;
@@ -72,6 +85,11 @@ private:
     Routine FetchSequence();
     bool Reachable() const;
     bool ApplyBody(const std::string& body, const std::string& source);
+    // A good answer: the time is held from now on the steady clock.
+    void Hold(int64_t unixtime, const std::string& source);
+    // No answer that parsed: the "no time" state.
+    void Forget();
+    void CancelFetches();
 
     std::vector<uint64_t> requests_;  // in flight, cancelled by a restart
 };

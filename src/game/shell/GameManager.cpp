@@ -29,14 +29,6 @@ Runtime* RunRuntime() {
     return nullptr;
 }
 
-int32_t InitSoftCurrency() {
-    return FirebaseController::instance ? FirebaseController::instance->init_softCurrency : 1000;
-}
-
-int32_t InitHardCurrency() {
-    return FirebaseController::instance ? FirebaseController::instance->init_hardCurrency : 10;
-}
-
 const char* BalanceKey(Currency currency) { return currency == Currency::Soft ? PrefKeys::kCurCash : PrefKeys::kCurGem; }
 const char* CurrencyText(Currency currency) { return currency == Currency::Soft ? "cash" : "gems"; }
 
@@ -51,6 +43,14 @@ void StoreProperty(Runtime& runtime, const char* key, int32_t value) {
 }
 
 }  // namespace
+
+int32_t GameManager::InitSoftCurrency() {
+    return FirebaseController::instance ? FirebaseController::instance->init_softCurrency : 1000;
+}
+
+int32_t GameManager::InitHardCurrency() {
+    return FirebaseController::instance ? FirebaseController::instance->init_hardCurrency : 10;
+}
 
 void GameManager::Created() {
     if (!ClaimInstance(this)) {

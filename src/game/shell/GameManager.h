@@ -97,6 +97,9 @@ public:
 
     // Reloads name and balances from the preference store and shows them.
     void GetValue();
+    // The balances of a player with none stored yet (remote configuration, else 1000 and 10).
+    static int32_t InitSoftCurrency();
+    static int32_t InitHardCurrency();
     void SaveCollectedReward(int32_t level);
     bool FindCollectedReward(int32_t level) const;
     static std::vector<int32_t> ArrayToList(const std::vector<int32_t>& array);

@@ -37,6 +37,42 @@ size_t Advance(std::string_view s, size_t from, size_t characters) {
 
 void LogCorrupt(std::string_view key) { Log::Error(kTag, "Corrupt preference file for ", key); }
 
+enum class Decoded { Ok, Corrupt, WrongType };
+
+Decoded DecodeInts(std::string_view stored, std::vector<int32_t>& out) {
+    auto bytes = text::Base64Decode(stored);
+    if (!bytes || bytes->empty() || (bytes->size() - 1) % 4 != 0) return Decoded::Corrupt;
+    if (static_cast<uint8_t>((*bytes)[0]) != static_cast<uint8_t>(PlayerPrefsX::ArrayType::Int32)) return Decoded::WrongType;
+    out.reserve((bytes->size() - 1) / 4);
+    for (size_t i = 1; i + 4 <= bytes->size(); i += 4) {
+        uint32_t u = 0;
+        for (int b = 0; b < 4; ++b) u |= uint32_t(static_cast<uint8_t>((*bytes)[i + b])) << (8 * b);
+        out.push_back(static_cast<int32_t>(u));
+    }
+    return Decoded::Ok;
+}
+
+Decoded DecodeStrings(std::string_view stored, std::vector<std::string>& out) {
+    size_t separator = stored.find('|');
+    if (separator == std::string_view::npos || separator < 4) return Decoded::Corrupt;
+    auto block = text::Base64Decode(stored.substr(0, separator));
+    if (!block || block->empty()) return Decoded::Corrupt;
+    if (static_cast<uint8_t>((*block)[0]) != static_cast<uint8_t>(PlayerPrefsX::ArrayType::String)) return Decoded::WrongType;
+    std::string_view strings = stored.substr(separator + 1);
+    size_t at = 0;
+    for (size_t i = 1; i < block->size(); ++i) {
+        size_t length = static_cast<uint8_t>((*block)[i]);
+        size_t end = Advance(strings, at, length);
+        if (end == std::string_view::npos) {
+            out.clear();
+            return Decoded::Corrupt;
+        }
+        out.emplace_back(strings.substr(at, end - at));
+        at = end;
+    }
+    return Decoded::Ok;
+}
+
 }  // namespace
 
 const char* PlayerPrefsX::TypeName(ArrayType type) {
@@ -79,21 +115,17 @@ void PlayerPrefsX::SetIntArray(Prefs& prefs, std::string_view key, const std::ve
 std::vector<int32_t> PlayerPrefsX::GetIntArray(const Prefs& prefs, std::string_view key) {
     std::vector<int32_t> out;
     if (!prefs.Has(key)) return out;
-    auto bytes = text::Base64Decode(prefs.GetString(key));
-    if (!bytes || bytes->empty() || (bytes->size() - 1) % 4 != 0) {
-        LogCorrupt(key);
-        return out;
+    switch (DecodeInts(prefs.GetString(key), out)) {
+        case Decoded::Ok: break;
+        case Decoded::Corrupt: LogCorrupt(key); break;
+        case Decoded::WrongType: Log::Error(kTag, key, " is not a ", TypeName(ArrayType::Int32), " array"); break;
     }
-    if (static_cast<uint8_t>((*bytes)[0]) != static_cast<uint8_t>(ArrayType::Int32)) {
-        Log::Error(kTag, key, " is not a ", TypeName(ArrayType::Int32), " array");
-        return out;
-    }
-    out.reserve((bytes->size() - 1) / 4);
-    for (size_t i = 1; i + 4 <= bytes->size(); i += 4) {
-        uint32_t u = 0;
-        for (int b = 0; b < 4; ++b) u |= uint32_t(static_cast<uint8_t>((*bytes)[i + b])) << (8 * b);
-        out.push_back(static_cast<int32_t>(u));
-    }
+    return out;
+}
+
+std::optional<std::vector<int32_t>> PlayerPrefsX::DecodeIntArray(std::string_view stored) {
+    std::vector<int32_t> out;
+    if (DecodeInts(stored, out) != Decoded::Ok) return std::nullopt;
     return out;
 }
 
@@ -136,33 +168,17 @@ bool PlayerPrefsX::SetStringArray(Prefs& prefs, std::string_view key,
 std::vector<std::string> PlayerPrefsX::GetStringArray(const Prefs& prefs, std::string_view key) {
     std::vector<std::string> out;
     if (!prefs.Has(key)) return out;
-    std::string stored = prefs.GetString(key);
-    size_t separator = stored.find('|');
-    if (separator == std::string::npos || separator < 4) {
-        LogCorrupt(key);
-        return out;
+    switch (DecodeStrings(prefs.GetString(key), out)) {
+        case Decoded::Ok: break;
+        case Decoded::Corrupt: LogCorrupt(key); break;
+        case Decoded::WrongType: Log::Error(kTag, key, " is not a string array"); break;
     }
-    auto block = text::Base64Decode(std::string_view(stored).substr(0, separator));
-    if (!block || block->empty()) {
-        LogCorrupt(key);
-        return out;
-    }
-    if (static_cast<uint8_t>((*block)[0]) != static_cast<uint8_t>(ArrayType::String)) {
-        Log::Error(kTag, key, " is not a string array");
-        return out;
-    }
-    std::string_view strings = std::string_view(stored).substr(separator + 1);
-    size_t at = 0;
-    for (size_t i = 1; i < block->size(); ++i) {
-        size_t length = static_cast<uint8_t>((*block)[i]);
-        size_t end = Advance(strings, at, length);
-        if (end == std::string_view::npos) {
-            LogCorrupt(key);
-            return {};
-        }
-        out.emplace_back(strings.substr(at, end - at));
-        at = end;
-    }
+    return out;
+}
+
+std::optional<std::vector<std::string>> PlayerPrefsX::DecodeStringArray(std::string_view stored) {
+    std::vector<std::string> out;
+    if (DecodeStrings(stored, out) != Decoded::Ok) return std::nullopt;
     return out;
 }
 

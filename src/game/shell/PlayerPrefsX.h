@@ -45,6 +45,10 @@ public:
     // need the exact form.
     static std::string EncodeIntArray(const std::vector<int32_t>& intArray);
     static std::string EncodeStringArray(const std::vector<std::string>& stringArray);
+    // The array a stored text holds in that form, or nullopt when it is not that form (nothing
+    // is logged: any text may be asked about).
+    static std::optional<std::vector<int32_t>> DecodeIntArray(std::string_view stored);
+    static std::optional<std::vector<std::string>> DecodeStringArray(std::string_view stored);
 };
 
 }  // namespace vestara

@@ -254,6 +254,22 @@ TEST_F(IronsourceTest, PlacementNamesFollowTheGameMode) {
     EXPECT_EQ(RewardedStateName(static_cast<RewardedState>(16)), "null");
 }
 
+TEST(RewardedNames, EveryNameReadsBackAsItsValueAndNothingElseDoes) {
+    for (int i = 0; i < 16; ++i) {
+        auto state = static_cast<RewardedState>(i);
+        EXPECT_EQ(RewardedStateFromName(RewardedStateName(state)), state) << i;
+    }
+    for (int i = 0; i < 22; ++i) {
+        auto placement = static_cast<RewardedPlacementName>(i);
+        EXPECT_EQ(RewardedPlacementNameFromText(RewardedPlacementNameText(placement)), placement) << i;
+    }
+    for (const char* other : {"null", "", "x_cash", "Unlock_Event", "XCash "}) {
+        EXPECT_EQ(RewardedStateFromName(other), std::nullopt) << other;
+        EXPECT_EQ(RewardedPlacementNameFromText(other), std::nullopt) << other;
+    }
+    EXPECT_EQ(RewardedStateFromName("Unlocl_Event"), RewardedState::Unlocl_Event) << "spelled as the game spells it";
+}
+
 TEST_F(IronsourceTest, SmallRevenuesGatherUntilTheyReachValueExceeds) {
     Start();
     ImpressionData data;

@@ -39,6 +39,7 @@ protected:
         reply("/notfound", 404, R"({"unixtime":1700000900})", "application/json");
         reply("/html", 503, "<html><body>Service Unavailable</body></html>", "text/html");
         reply("/notime", 200, R"({"datetime":"x"})", "application/json");
+        reply("/farfuture", 200, R"({"unixtime":9000000000000000000})", "application/json");
         runtime.prefs = prefs.get();
         runtime.http = &http;
         runtime.AddPoller([this] { http.Poll(); });
@@ -128,6 +129,7 @@ TEST_F(WorldTimeTest, APrimaryThatDoesNotParseFallsBackToTheBackupOnce) {
     } cases[] = {
         {"/html", "/backup", WorldTime::State::Success, 1},
         {"/notime", "/backup", WorldTime::State::Success, 1},  // JSON without a time is no time
+        {"/farfuture", "/backup", WorldTime::State::Success, 1},  // past year 9999 is no time
         {"/html", "/html", WorldTime::State::Failed, 0},
         {"/html", "", WorldTime::State::Failed, 0},
     };
@@ -189,6 +191,34 @@ TEST_F(WorldTimeTest, ReturningToTheForegroundRetriesOnceTheValuesAreIn) {
     runtime.FocusChanged(true);
     ASSERT_TRUE(PumpUntil(runtime, [&] { return time.currentState == WorldTime::State::Success; }));
     EXPECT_EQ(prefs->GetInt("is_offline", -1), 0) << "the offline property is refreshed first";
+}
+
+TEST_F(WorldTimeTest, AnAnswerGivenByHandIsHeldAsAFetchedOneAndNoFetchOverwritesIt) {
+    WorldTime& time = Make("/time", "");  // its fetch is on the way
+    runtime.Tick(2.25);
+    time.AnswerAsFetched(1800000000, "test");
+    EXPECT_DOUBLE_EQ(time.totalSecondSinceLoad, runtime.GetClock().SteadySeconds());
+    EXPECT_FALSE(time.Fetching());
+    ASSERT_TRUE(Settled());
+    runtime.RunFrames(3, kFrame);
+    EXPECT_EQ(time.currentState, WorldTime::State::Success);
+    EXPECT_EQ(time.lastFetchUnixTime, 1800000000) << "the stopped fetch does not overwrite it";
+    const int64_t elapsed = int64_t(runtime.GetClock().SteadySeconds() + 10) - int64_t(time.totalSecondSinceLoad);
+    runtime.Tick(10);
+    EXPECT_EQ(time.GetCurrentUnixTime(), 1800000000 + elapsed);
+
+    // Moved forward: both readings follow and the steady clock keeps running from there.
+    ASSERT_TRUE(time.AdvanceHeldTime(kDay));
+    EXPECT_EQ(time.GetCurrentUnixTime(), 1800000000 + elapsed + kDay);
+    EXPECT_EQ(time.realTime, WorldTime::ConvertUnixToDateTime(1800000000 + kDay));
+    EXPECT_FALSE(time.AdvanceHeldTime(-1));
+    EXPECT_FALSE(time.AdvanceHeldTime(kLastUnixSecond)) << "past year 9999";
+    EXPECT_EQ(time.GetCurrentUnixTime(), 1800000000 + elapsed + kDay);
+
+    time.AnswerAsFetched(std::nullopt, "test");
+    EXPECT_EQ(time.currentState, WorldTime::State::Failed);
+    EXPECT_EQ(time.realTime, WorldTime::ConvertUnixToDateTime(WorldTime::kMinDateTimeUnix));
+    EXPECT_FALSE(time.AdvanceHeldTime(1)) << "no time is held";
 }
 
 TEST_F(WorldTimeTest, CountsFrameTimeUntilTheMenuFirstShows) {

@@ -108,6 +108,20 @@ TEST_F(PlayerPrefsXTest, BadStoredArraysReadEmptyWithTheirMessage) {
     EXPECT_TRUE(log.Has("Corrupt preference file for n"));
 }
 
+TEST_F(PlayerPrefsXTest, DecodingSaysQuietlyWhetherATextHoldsAnArray) {
+    LogCatcher log;
+    EXPECT_EQ(PlayerPrefsX::DecodeIntArray(PlayerPrefsX::EncodeIntArray({5, -1})), (std::vector<int32_t>{5, -1}));
+    EXPECT_EQ(PlayerPrefsX::DecodeIntArray(PlayerPrefsX::EncodeIntArray({})), std::vector<int32_t>{});
+    EXPECT_EQ(PlayerPrefsX::DecodeStringArray(PlayerPrefsX::EncodeStringArray({"a", "", "é"})),
+              (std::vector<std::string>{"a", "", "é"}));
+    for (const char* text : {"", "Ada", "not base64!", "AQA=", "AwAAAAA=", "AQI=|ab", "AwIB|ab", "Aw|x"}) {
+        EXPECT_EQ(PlayerPrefsX::DecodeIntArray(text), std::nullopt) << text;
+        EXPECT_EQ(PlayerPrefsX::DecodeStringArray(text), std::nullopt) << text;
+    }
+    EXPECT_EQ(PlayerPrefsX::DecodeStringArray(PlayerPrefsX::EncodeIntArray({1})), std::nullopt);
+    EXPECT_FALSE(log.Has("Corrupt")) << "asking is not a fault";
+}
+
 TEST_F(PlayerPrefsXTest, AStringArrayWithABadEntryIsRefusedWhole) {
     prefs->SetString("k", "before");
     {
