@@ -9,6 +9,7 @@
 #include "engine/PrefabBuildContext.h"
 #include "engine/PrefabComponents.h"
 #include "engine/core/Log.h"
+#include "io/Files.h"
 #include "io/Json.h"
 
 namespace vestara {
@@ -189,8 +190,9 @@ bool ParseRect(const json& node, PrefabParseContext& ctx, std::vector<PrefabNode
 
 const std::vector<std::string_view>& NodeKeys() {
     static const std::vector<std::string_view> keys = [] {
-        std::vector<std::string_view> k{"name",  "active", "children", "prefab", "pos",         "scale",       "rotation",
-                                        "rect",  "anchor", "layer",    "order",  "alpha",       "blocksInput", "interactable"};
+        std::vector<std::string_view> k{"name",   "active", "children", "prefab", "overrides",   "pos",
+                                        "scale",  "rotation", "rect",   "anchor", "layer",       "order",
+                                        "alpha",  "blocksInput", "interactable"};
         for (auto& e : PrefabComponents::All()) k.push_back(e.key);
         return k;
     }();
@@ -198,29 +200,31 @@ const std::vector<std::string_view>& NodeKeys() {
 }
 
 bool ParseNode(const json& j, PrefabParseContext& ctx, const std::string& parentPath, PrefabNodeDesc& out,
-               std::set<std::string>& nested) {
-    if (!j.is_object()) {
-        ctx.where = Quote("node", parentPath.empty() ? "root" : parentPath + "/?");
-        return ctx.Object(j, "");
-    }
-    ctx.where = Quote("node", parentPath.empty() ? "root" : parentPath + "/?");
-    if (auto* v = Find(j, "prefab")) {
-        if (!ctx.String(*v, "prefab", out.prefab)) return false;
-        if (out.prefab.empty()) return ctx.Fail("prefab", "is empty");
-        nested.insert(out.prefab);
-    }
-    if (auto* v = Find(j, "name")) {
-        if (!ctx.String(*v, "name", out.name)) return false;
-        if (out.name.empty()) return ctx.Fail("name", "is empty");
-        if (out.name.find('/') != std::string::npos) return ctx.Fail("name", "'" + out.name + "' holds a '/', which paths use");
-    } else if (out.prefab.empty()) {
-        return ctx.Fail("", "has no name");
-    }
-    std::string shownName = out.name.empty() ? "<" + out.prefab + ">" : out.name;
-    std::string path = parentPath.empty() ? shownName : parentPath + "/" + shownName;
-    ctx.where = Quote("node", path);
-    ctx.CheckKeys(j, "node", NodeKeys());
+               std::set<std::string>& nested);
 
+bool ParseName(const json& v, PrefabParseContext& ctx, std::string& out) {
+    if (!ctx.String(v, "name", out)) return false;
+    if (out.empty()) return ctx.Fail("name", "is empty");
+    if (out.find('/') != std::string::npos) return ctx.Fail("name", "'" + out + "' holds a '/', which paths use");
+    return true;
+}
+
+// A prefab name is its path below ui/ without ".json" ("common/popup_shell"); it comes from
+// content, so it may not leave the folder.
+bool ParsePrefabName(const json& v, PrefabParseContext& ctx, std::string& out) {
+    if (!ctx.String(v, "prefab", out)) return false;
+    if (out.empty()) return ctx.Fail("prefab", "is empty");
+    if (!Files::IsSafeRelativePath(out))
+        return ctx.Fail("prefab", "'" + out + "' is not a prefab name: a path below ui/ without '.', '..', '\\' or a leading '/'");
+    if (out.size() > 5 && out.compare(out.size() - 5, 5, ".json") == 0)
+        return ctx.Fail("prefab", "'" + out + "' names a file: leave out \".json\"");
+    return true;
+}
+
+// Everything of a node but its name and prefab: settings, components and children. Override
+// values are read with it too.
+bool ParseNodeBody(const json& j, PrefabParseContext& ctx, const std::string& path, PrefabNodeDesc& out,
+                   std::set<std::string>& nested) {
     if (auto* v = Find(j, "active")) {
         bool active = true;
         if (!ctx.Bool(*v, "active", active)) return false;
@@ -283,6 +287,61 @@ bool ParseNode(const json& j, PrefabParseContext& ctx, const std::string& parent
             out.children.emplace_back();
             if (!ParseNode(child, ctx, path, out.children.back(), nested)) return false;
         }
+    }
+    return true;
+}
+
+// "overrides": {"content/header/title": {"text": "Leave?"}, ...} on a node with "prefab".
+bool ParseOverrides(const json& j, PrefabParseContext& ctx, const std::string& path, PrefabNodeDesc& out,
+                    std::set<std::string>& nested) {
+    if (!ctx.Object(j, "overrides")) return false;
+    std::string nodeWhere = ctx.where;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& target = it.key();
+        ctx.where = nodeWhere + ", override '" + target + "'";
+        bool segmentsOk = !target.empty() && target.front() != '/' && target.back() != '/' &&
+                          target.find("//") == std::string::npos;
+        if (!segmentsOk)
+            return ctx.Fail("", "is not a path of node names below the nested root (\"content/header/title\")");
+        const json& v = it.value();
+        if (!ctx.Object(v, "")) return false;
+        if (Find(v, "prefab")) return ctx.Fail("prefab", "cannot be overridden: add a nested prefab as a child instead");
+        if (Find(v, "overrides"))
+            return ctx.Fail("overrides", "cannot be nested: write the whole path from the node carrying \"prefab\"");
+        ctx.CheckKeys(v, "node", NodeKeys());
+        PrefabOverride o;
+        o.path = target;
+        if (auto* name = Find(v, "name"); name && !ParseName(*name, ctx, o.node.name)) return false;
+        if (!ParseNodeBody(v, ctx, path + "/" + target, o.node, nested)) return false;
+        out.overrides.push_back(std::move(o));
+    }
+    return true;
+}
+
+bool ParseNode(const json& j, PrefabParseContext& ctx, const std::string& parentPath, PrefabNodeDesc& out,
+               std::set<std::string>& nested) {
+    ctx.where = Quote("node", parentPath.empty() ? "root" : parentPath + "/?");
+    if (!j.is_object()) return ctx.Object(j, "");
+    if (auto* v = Find(j, "prefab")) {
+        if (!ParsePrefabName(*v, ctx, out.prefab)) return false;
+        nested.insert(out.prefab);
+    }
+    if (auto* v = Find(j, "name")) {
+        if (!ParseName(*v, ctx, out.name)) return false;
+    } else if (out.prefab.empty()) {
+        return ctx.Fail("", "has no name");
+    }
+    std::string shownName = out.name.empty() ? "<" + out.prefab + ">" : out.name;
+    std::string path = parentPath.empty() ? shownName : parentPath + "/" + shownName;
+    ctx.where = Quote("node", path);
+    ctx.CheckKeys(j, "node", NodeKeys());
+    const json* overrides = Find(j, "overrides");
+    if (overrides && out.prefab.empty())
+        return ctx.Fail("overrides", "needs \"prefab\": it changes nodes of the nested prefab");
+    if (!ParseNodeBody(j, ctx, path, out, nested)) return false;
+    if (overrides) {
+        ctx.where = Quote("node", path);
+        if (!ParseOverrides(*overrides, ctx, path, out, nested)) return false;
     }
     return true;
 }
