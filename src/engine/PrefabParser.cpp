@@ -1,7 +1,9 @@
 #include "engine/PrefabParser.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -346,6 +348,23 @@ bool ParseNode(const json& j, PrefabParseContext& ctx, const std::string& parent
     return true;
 }
 
+// The first key written twice in one object, if any: JSON keeps only the last, which would hide
+// a setting without a word (two "content" overrides, say).
+std::optional<std::string> DuplicateKey(std::string_view text) {
+    std::vector<std::set<std::string>> open;
+    std::optional<std::string> duplicate;
+    json::parser_callback_t check = [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) open.emplace_back();
+        else if (event == json::parse_event_t::object_end && !open.empty()) open.pop_back();
+        else if (event == json::parse_event_t::key && !open.empty() && !duplicate &&
+                 !open.back().insert(parsed.get<std::string>()).second)
+            duplicate = parsed.get<std::string>();
+        return true;
+    };
+    json::parse(text.begin(), text.end(), check, false);
+    return duplicate;
+}
+
 }  // namespace
 
 std::shared_ptr<const PrefabDesc> PrefabParser::Parse(std::string_view text, std::string_view source,
@@ -353,6 +372,10 @@ std::shared_ptr<const PrefabDesc> PrefabParser::Parse(std::string_view text, std
     json doc;
     if (!ParseJson(text, doc, source)) {
         error = "the file is not valid JSON (or is over the size or depth limits)";
+        return nullptr;
+    }
+    if (auto key = DuplicateKey(text)) {
+        error = "the key '" + *key + "' is written twice in one object (only the last would count)";
         return nullptr;
     }
     PrefabParseContext ctx(source, warnedKeys);

@@ -183,6 +183,9 @@ TEST_F(PrefabOverrides, AnOverrideThatCannotApplyRefusesTheWholePrefab) {
         {"a nested prefab", R"({"content": {"prefab": "Button"}})", "'prefab' cannot be overridden"},
         {"overrides of overrides", R"({"content": {"overrides": {}}})", "'overrides' cannot be nested"},
         {"a rename with a slash", R"({"content/btnOk": {"name": "a/b"}})", "'name' 'a/b' holds a '/'"},
+        // JSON keeps the last of two equal keys; the first would be lost without a word.
+        {"a path written twice", R"({"content": {"active": true}, "content": {"alpha": 0.5}})",
+         "the key 'content' is written twice in one object"},
     };
     size_t roots = rt.Roots().size();
     for (auto& c : cases) {
