@@ -211,16 +211,11 @@ bool ParseName(const json& v, PrefabParseContext& ctx, std::string& out) {
     return true;
 }
 
-// A prefab name is its path below ui/ without ".json" ("common/popup_shell"); it comes from
-// content, so it may not leave the folder.
 bool ParsePrefabName(const json& v, PrefabParseContext& ctx, std::string& out) {
     if (!ctx.String(v, "prefab", out)) return false;
     if (out.empty()) return ctx.Fail("prefab", "is empty");
-    if (!Files::IsSafeRelativePath(out))
-        return ctx.Fail("prefab", "'" + out + "' is not a prefab name: a path below ui/ without '.', '..', '\\' or a leading '/'");
-    if (out.size() > 5 && out.compare(out.size() - 5, 5, ".json") == 0)
-        return ctx.Fail("prefab", "'" + out + "' names a file: leave out \".json\"");
-    return true;
+    std::string why;
+    return PrefabParser::IsPrefabName(out, why) || ctx.Fail("prefab", why);
 }
 
 // Everything of a node but its name and prefab: settings, components and children. Override
@@ -366,6 +361,21 @@ std::optional<std::string> DuplicateKey(std::string_view text) {
 }
 
 }  // namespace
+
+bool PrefabParser::IsPrefabName(std::string_view name, std::string& why) {
+    std::string shown = "'" + std::string(name.substr(0, 200)) + "'";
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    if (!Files::IsSafeRelativePath(name)) {
+        why = shown + " is not a prefab name: a path below ui/ without '.', '..', '\\' or a leading '/'";
+        return false;
+    }
+    if (name.size() > 5 && name.substr(name.size() - 5) == ".json") {
+        why = shown + " names a file: leave out \".json\"";
+        return false;
+    }
+    return true;
+}
 
 std::shared_ptr<const PrefabDesc> PrefabParser::Parse(std::string_view text, std::string_view source,
                                                        PrefabParseContext::WarnedKeys& warnedKeys, std::string& error) {

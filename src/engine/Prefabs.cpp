@@ -12,7 +12,6 @@
 #include "engine/Runtime.h"
 #include "engine/core/Log.h"
 #include "io/Assets.h"
-#include "io/Files.h"
 
 namespace vestara {
 
@@ -175,10 +174,7 @@ void Prefabs::ClearCache() { cache_.clear(); }
 
 std::shared_ptr<const PrefabDesc> Prefabs::Load(std::string_view name, std::string& error) {
     if (auto it = cache_.find(name); it != cache_.end()) return it->second;
-    if (!Files::IsSafeRelativePath(name)) {
-        error = "'" + std::string(name) + "' is not a prefab name: a path below ui/ without '.', '..', '\\' or a leading '/'";
-        return nullptr;
-    }
+    if (!PrefabParser::IsPrefabName(name, error)) return nullptr;
     const Assets* assets = assets_ ? assets_ : runtime_.assets;
     if (!assets) {
         error = "there is no content pack to read ui/" + std::string(name) + ".json from";
