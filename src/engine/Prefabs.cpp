@@ -26,11 +26,9 @@ std::string Chain(const std::vector<std::string>& names) {
     }
     return out;
 }
-}  // namespace
 
 // The names of a prefab's tree as it builds (nested prefabs, overrides and renames applied), to
 // check override paths before anything is built.
-namespace {
 struct Shape {
     std::string name;
     std::vector<Shape> children;
