@@ -177,20 +177,29 @@ T& Ensure(Node& node) {
     return *node.Add<T>();
 }
 
+// shorthand: the field a bare string sets instead of an object (none when empty).
 template <class T>
-Entry Make(std::string_view key, std::string_view typeName, std::vector<Field<T>> list) {
+Entry Make(std::string_view key, std::string_view typeName, std::vector<Field<T>> list,
+           std::string_view shorthand = {}) {
     auto fields = std::make_shared<const std::vector<Field<T>>>(std::move(list));
     Entry e;
     e.key = key;
     e.typeName = typeName;
     e.type = typeid(T);
+    e.shorthand = shorthand;
     bool anyLate = false;
     for (auto& f : *fields) {
         e.fields.push_back(f.key);
         anyLate = anyLate || f.late;
     }
-    e.read = [fields, key, known = e.fields](const json& v, PrefabParseContext& ctx, PrefabNodeStep& step,
-                                             PrefabNodeStep& late) {
+    e.read = [fields, key, shorthand, known = e.fields](const json& given, PrefabParseContext& ctx,
+                                                        PrefabNodeStep& step, PrefabNodeStep& late) {
+        json wrapped;
+        if (!shorthand.empty() && given.is_string()) wrapped = json::object({{std::string(shorthand), given}});
+        const json& v = wrapped.is_null() ? given : wrapped;
+        if (!shorthand.empty() && !v.is_object())
+            return ctx.Fail(key, "must be an object or a string (its " + std::string(shorthand) + "), not " +
+                                     PrefabParseContext::TypeName(v));
         if (!ctx.Object(v, key)) return false;
         ctx.CheckKeys(v, key, known);
         std::vector<Setter<T>> setters, lateSetters;
@@ -432,7 +441,8 @@ std::vector<Entry> MakeAll() {
                                                 {"right", TextAlign::Right}}),
                                 Flag<UIText>("wrap", &UIText::wrap),
                                 Flag<UIText>("bold", &UIText::bold),
-                                Flag<UIText>("raycast", &UIText::raycastTarget)}));
+                                Flag<UIText>("raycast", &UIText::raycastTarget)},
+                               "text"));
     all.push_back(Make<SpriteRenderer>("sprite", "SpriteRenderer",
                                        {SpriteName<SpriteRenderer>("sprite", &SpriteRenderer::sprite),
                                         Colour<SpriteRenderer>("color", &SpriteRenderer::color),

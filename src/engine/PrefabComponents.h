@@ -37,6 +37,8 @@ public:
         std::function<void(const Component& src, Component& dst)> copyLate;
         // Its field keys, for the format reference and checks.
         std::vector<std::string_view> fields;
+        // The field a bare string sets ("text": "OK" is "text": {"text": "OK"}), or empty.
+        std::string_view shorthand;
     };
 
     // In the order components are added to a node.

@@ -12,9 +12,7 @@ namespace vestara {
 
 using nlohmann::json;
 
-namespace {
-
-const char* TypeName(const json& v) {
+const char* PrefabParseContext::TypeName(const json& v) {
     switch (v.type()) {
         case json::value_t::null: return "null";
         case json::value_t::object: return "an object";
@@ -28,7 +26,9 @@ const char* TypeName(const json& v) {
     }
 }
 
-std::string Expected(const char* what, const json& v) { return std::string("must be ") + what + ", not " + TypeName(v); }
+namespace {
+
+std::string Expected(const char* what, const json& v) { return std::string("must be ") + what + ", not " + PrefabParseContext::TypeName(v); }
 
 }  // namespace
 

@@ -49,6 +49,8 @@ public:
     bool Position(const nlohmann::json& v, std::string_view key, Vec3& out);          // [x, y] or [x, y, z]
     bool Scale(const nlohmann::json& v, std::string_view key, Vec3& out);             // n or [x, y]
     bool Colour(const nlohmann::json& v, std::string_view key, Color& out);           // "#RRGGBB[AA]"
+    // "a string", "an object", ... for messages about a value of the wrong type.
+    static const char* TypeName(const nlohmann::json& v);
     // One of the names (case-sensitive); the error lists them.
     bool Choice(const nlohmann::json& v, std::string_view key, const std::vector<std::string_view>& names,
                 size_t& index);

@@ -1,7 +1,9 @@
 #include "engine/PrefabParser.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -9,6 +11,7 @@
 #include "engine/PrefabBuildContext.h"
 #include "engine/PrefabComponents.h"
 #include "engine/core/Log.h"
+#include "io/Files.h"
 #include "io/Json.h"
 
 namespace vestara {
@@ -189,8 +192,9 @@ bool ParseRect(const json& node, PrefabParseContext& ctx, std::vector<PrefabNode
 
 const std::vector<std::string_view>& NodeKeys() {
     static const std::vector<std::string_view> keys = [] {
-        std::vector<std::string_view> k{"name",  "active", "children", "prefab", "pos",         "scale",       "rotation",
-                                        "rect",  "anchor", "layer",    "order",  "alpha",       "blocksInput", "interactable"};
+        std::vector<std::string_view> k{"name",   "active", "children", "prefab", "overrides",   "pos",
+                                        "scale",  "rotation", "rect",   "anchor", "layer",       "order",
+                                        "alpha",  "blocksInput", "interactable"};
         for (auto& e : PrefabComponents::All()) k.push_back(e.key);
         return k;
     }();
@@ -198,29 +202,26 @@ const std::vector<std::string_view>& NodeKeys() {
 }
 
 bool ParseNode(const json& j, PrefabParseContext& ctx, const std::string& parentPath, PrefabNodeDesc& out,
-               std::set<std::string>& nested) {
-    if (!j.is_object()) {
-        ctx.where = Quote("node", parentPath.empty() ? "root" : parentPath + "/?");
-        return ctx.Object(j, "");
-    }
-    ctx.where = Quote("node", parentPath.empty() ? "root" : parentPath + "/?");
-    if (auto* v = Find(j, "prefab")) {
-        if (!ctx.String(*v, "prefab", out.prefab)) return false;
-        if (out.prefab.empty()) return ctx.Fail("prefab", "is empty");
-        nested.insert(out.prefab);
-    }
-    if (auto* v = Find(j, "name")) {
-        if (!ctx.String(*v, "name", out.name)) return false;
-        if (out.name.empty()) return ctx.Fail("name", "is empty");
-        if (out.name.find('/') != std::string::npos) return ctx.Fail("name", "'" + out.name + "' holds a '/', which paths use");
-    } else if (out.prefab.empty()) {
-        return ctx.Fail("", "has no name");
-    }
-    std::string shownName = out.name.empty() ? "<" + out.prefab + ">" : out.name;
-    std::string path = parentPath.empty() ? shownName : parentPath + "/" + shownName;
-    ctx.where = Quote("node", path);
-    ctx.CheckKeys(j, "node", NodeKeys());
+               std::set<std::string>& nested);
 
+bool ParseName(const json& v, PrefabParseContext& ctx, std::string& out) {
+    if (!ctx.String(v, "name", out)) return false;
+    if (out.empty()) return ctx.Fail("name", "is empty");
+    if (out.find('/') != std::string::npos) return ctx.Fail("name", "'" + out + "' holds a '/', which paths use");
+    return true;
+}
+
+bool ParsePrefabName(const json& v, PrefabParseContext& ctx, std::string& out) {
+    if (!ctx.String(v, "prefab", out)) return false;
+    if (out.empty()) return ctx.Fail("prefab", "is empty");
+    std::string why;
+    return PrefabParser::IsPrefabName(out, why) || ctx.Fail("prefab", why);
+}
+
+// Everything of a node but its name and prefab: settings, components and children. Override
+// values are read with it too.
+bool ParseNodeBody(const json& j, PrefabParseContext& ctx, const std::string& path, PrefabNodeDesc& out,
+                   std::set<std::string>& nested) {
     if (auto* v = Find(j, "active")) {
         bool active = true;
         if (!ctx.Bool(*v, "active", active)) return false;
@@ -287,13 +288,104 @@ bool ParseNode(const json& j, PrefabParseContext& ctx, const std::string& parent
     return true;
 }
 
+// "overrides": {"content/header/title": {"text": "Leave?"}, ...} on a node with "prefab".
+bool ParseOverrides(const json& j, PrefabParseContext& ctx, const std::string& path, PrefabNodeDesc& out,
+                    std::set<std::string>& nested) {
+    if (!ctx.Object(j, "overrides")) return false;
+    std::string nodeWhere = ctx.where;
+    for (auto it = j.begin(); it != j.end(); ++it) {
+        const std::string& target = it.key();
+        ctx.where = nodeWhere + ", override '" + target + "'";
+        bool segmentsOk = !target.empty() && target.front() != '/' && target.back() != '/' &&
+                          target.find("//") == std::string::npos;
+        if (!segmentsOk)
+            return ctx.Fail("", "is not a path of node names below the nested root (\"content/header/title\")");
+        const json& v = it.value();
+        if (!ctx.Object(v, "")) return false;
+        if (Find(v, "prefab")) return ctx.Fail("prefab", "cannot be overridden: add a nested prefab as a child instead");
+        if (Find(v, "overrides"))
+            return ctx.Fail("overrides", "cannot be nested: write the whole path from the node carrying \"prefab\"");
+        ctx.CheckKeys(v, "node", NodeKeys());
+        PrefabOverride o;
+        o.path = target;
+        if (auto* name = Find(v, "name"); name && !ParseName(*name, ctx, o.node.name)) return false;
+        if (!ParseNodeBody(v, ctx, path + "/" + target, o.node, nested)) return false;
+        out.overrides.push_back(std::move(o));
+    }
+    return true;
+}
+
+bool ParseNode(const json& j, PrefabParseContext& ctx, const std::string& parentPath, PrefabNodeDesc& out,
+               std::set<std::string>& nested) {
+    ctx.where = Quote("node", parentPath.empty() ? "root" : parentPath + "/?");
+    if (!j.is_object()) return ctx.Object(j, "");
+    if (auto* v = Find(j, "prefab")) {
+        if (!ParsePrefabName(*v, ctx, out.prefab)) return false;
+        nested.insert(out.prefab);
+    }
+    if (auto* v = Find(j, "name")) {
+        if (!ParseName(*v, ctx, out.name)) return false;
+    } else if (out.prefab.empty()) {
+        return ctx.Fail("", "has no name");
+    }
+    std::string shownName = out.name.empty() ? "<" + out.prefab + ">" : out.name;
+    std::string path = parentPath.empty() ? shownName : parentPath + "/" + shownName;
+    ctx.where = Quote("node", path);
+    ctx.CheckKeys(j, "node", NodeKeys());
+    const json* overrides = Find(j, "overrides");
+    if (overrides && out.prefab.empty())
+        return ctx.Fail("overrides", "needs \"prefab\": it changes nodes of the nested prefab");
+    if (!ParseNodeBody(j, ctx, path, out, nested)) return false;
+    if (overrides) {
+        ctx.where = Quote("node", path);
+        if (!ParseOverrides(*overrides, ctx, path, out, nested)) return false;
+    }
+    return true;
+}
+
+// The first key written twice in one object, if any: JSON keeps only the last, which would hide
+// a setting without a word (two "content" overrides, say).
+std::optional<std::string> DuplicateKey(std::string_view text) {
+    std::vector<std::set<std::string>> open;
+    std::optional<std::string> duplicate;
+    json::parser_callback_t check = [&](int, json::parse_event_t event, json& parsed) {
+        if (event == json::parse_event_t::object_start) open.emplace_back();
+        else if (event == json::parse_event_t::object_end && !open.empty()) open.pop_back();
+        else if (event == json::parse_event_t::key && !open.empty() && !duplicate &&
+                 !open.back().insert(parsed.get<std::string>()).second)
+            duplicate = parsed.get<std::string>();
+        return true;
+    };
+    json::parse(text.begin(), text.end(), check, false);
+    return duplicate;
+}
+
 }  // namespace
+
+bool PrefabParser::IsPrefabName(std::string_view name, std::string& why) {
+    std::string shown = "'" + std::string(name.substr(0, 200)) + "'";
+    for (char& c : shown)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+    if (!Files::IsSafeRelativePath(name)) {
+        why = shown + " is not a prefab name: a path below ui/ without '.', '..', '\\' or a leading '/'";
+        return false;
+    }
+    if (name.size() > 5 && name.substr(name.size() - 5) == ".json") {
+        why = shown + " names a file: leave out \".json\"";
+        return false;
+    }
+    return true;
+}
 
 std::shared_ptr<const PrefabDesc> PrefabParser::Parse(std::string_view text, std::string_view source,
                                                        PrefabParseContext::WarnedKeys& warnedKeys, std::string& error) {
     json doc;
     if (!ParseJson(text, doc, source)) {
         error = "the file is not valid JSON (or is over the size or depth limits)";
+        return nullptr;
+    }
+    if (auto key = DuplicateKey(text)) {
+        error = "the key '" + *key + "' is written twice in one object (only the last would count)";
         return nullptr;
     }
     PrefabParseContext ctx(source, warnedKeys);

@@ -26,15 +26,23 @@ std::string Chain(const std::vector<std::string>& names) {
     }
     return out;
 }
+
+// The names of a prefab's tree as it builds (nested prefabs, overrides and renames applied), to
+// check override paths before anything is built.
+struct Shape {
+    std::string name;
+    std::vector<Shape> children;
+};
 }  // namespace
 
 // Walks the prefabs a description nests: loads each once, refuses cycles, nesting deeper than
-// kMaxNesting and trees over kMaxNodes. Each prefab's node count and nesting height are kept, so
-// a prefab nested from many places is walked once.
+// kMaxNesting, trees over kMaxNodes and overrides naming no node. Each prefab's node count,
+// nesting height and shape are kept, so a prefab nested from many places is walked once.
 struct Prefabs::Check {
     struct Seen {
         size_t nodes = 0;
         int height = 0;  // levels of nesting below it
+        std::shared_ptr<const Shape> shape;
     };
     Prefabs& self;
     Resolved& resolved;
@@ -76,6 +84,9 @@ struct Prefabs::Check {
             error = desc.source + " would build more than " + std::to_string(kMaxNodes) + " nodes";
             return false;
         }
+        auto shape = std::make_shared<Shape>();
+        if (!ShapeOf(desc.root, desc.source, "", *shape)) return false;
+        out.shape = std::move(shape);
         return true;
     }
 
@@ -87,8 +98,66 @@ struct Prefabs::Check {
 
     size_t Count(const PrefabNodeDesc& node) const {
         size_t n = node.prefab.empty() ? 1 : seen.at(node.prefab).nodes;
+        for (auto& o : node.overrides)
+            for (auto& c : o.node.children) n = std::min(n + Count(c), kMaxNodes + 1);
         for (auto& c : node.children) n = std::min(n + Count(c), kMaxNodes + 1);
         return n;
+    }
+
+    // The shape node desc builds, with every override path checked against its nested prefab.
+    bool ShapeOf(const PrefabNodeDesc& desc, const std::string& source, const std::string& parentPath, Shape& out) {
+        if (!desc.prefab.empty()) out = *seen.at(desc.prefab).shape;
+        if (!desc.name.empty()) out.name = desc.name;
+        std::string path = parentPath.empty() ? out.name : parentPath + "/" + out.name;
+        // Every path is looked up before any override applies, so a rename does not move another.
+        std::vector<std::vector<size_t>> targets;
+        for (auto& o : desc.overrides) {
+            std::vector<size_t> at;
+            std::string missing;
+            if (!Locate(out, o.path, at, missing)) {
+                error = source + ": node '" + path + "': override '" + o.path + "' names no node of prefab '" +
+                        desc.prefab + "': " + missing;
+                return false;
+            }
+            targets.push_back(std::move(at));
+        }
+        for (size_t i = 0; i < targets.size(); ++i) {
+            const PrefabOverride& o = desc.overrides[i];
+            Shape* target = &out;
+            for (size_t index : targets[i]) target = &target->children[index];
+            if (!o.node.name.empty()) target->name = o.node.name;
+            for (auto& child : o.node.children) {
+                target->children.emplace_back();
+                if (!ShapeOf(child, source, path + "/" + o.path, target->children.back())) return false;
+            }
+        }
+        for (auto& child : desc.children) {
+            out.children.emplace_back();
+            if (!ShapeOf(child, source, path, out.children.back())) return false;
+        }
+        return true;
+    }
+
+    // The child indices along path below root (the first child of each name, as Node::Find), or
+    // false with the step that has no such child.
+    static bool Locate(const Shape& root, std::string_view path, std::vector<size_t>& at, std::string& missing) {
+        const Shape* node = &root;
+        std::string walked;
+        while (!path.empty()) {
+            size_t slash = path.find('/');
+            std::string_view part = path.substr(0, slash);
+            path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+            size_t i = 0;
+            while (i < node->children.size() && node->children[i].name != part) ++i;
+            if (i == node->children.size()) {
+                missing = (walked.empty() ? "its root" : "'" + walked + "'") + " has no child '" + std::string(part) + "'";
+                return false;
+            }
+            at.push_back(i);
+            node = &node->children[i];
+            walked += walked.empty() ? std::string(part) : "/" + std::string(part);
+        }
+        return true;
     }
 };
 
@@ -103,6 +172,7 @@ void Prefabs::ClearCache() { cache_.clear(); }
 
 std::shared_ptr<const PrefabDesc> Prefabs::Load(std::string_view name, std::string& error) {
     if (auto it = cache_.find(name); it != cache_.end()) return it->second;
+    if (!PrefabParser::IsPrefabName(name, error)) return nullptr;
     const Assets* assets = assets_ ? assets_ : runtime_.assets;
     if (!assets) {
         error = "there is no content pack to read ui/" + std::string(name) + ".json from";
@@ -176,6 +246,7 @@ void Prefabs::BuildInto(Node& node, const PrefabNodeDesc& desc, const PrefabBuil
         const PrefabDesc& nested = *resolved.find(desc.prefab)->second;
         PrefabBuildContext nestedContext(runtime_, context.Sprites(), nested.source);
         BuildInto(node, nested.root, nestedContext, resolved, active);
+        ApplyOverrides(node, desc, context, resolved);
     }
     if (desc.active) active = *desc.active;
     for (auto& step : desc.steps) step(node, context);
@@ -186,6 +257,23 @@ void Prefabs::BuildInto(Node& node, const PrefabNodeDesc& desc, const PrefabBuil
         if (!childActive) child->SetActive(false);
     }
     for (auto& step : desc.lateSteps) step(node, context);
+}
+
+void Prefabs::ApplyOverrides(Node& node, const PrefabNodeDesc& desc, const PrefabBuildContext& context,
+                             const Resolved& resolved) {
+    // Looked up before any applies, as when checked: a rename does not move another target.
+    std::vector<Node*> targets;
+    targets.reserve(desc.overrides.size());
+    for (auto& o : desc.overrides) targets.push_back(node.Find(o.path));
+    for (size_t i = 0; i < targets.size(); ++i) {
+        Node* target = targets[i];
+        if (!target) continue;  // refused when resolved; never met
+        const PrefabNodeDesc& o = desc.overrides[i].node;
+        if (!o.name.empty()) target->SetName(o.name);
+        bool active = target->ActiveSelf();
+        BuildInto(*target, o, context, resolved, active);
+        target->SetActive(active);
+    }
 }
 
 Node* Prefabs::Clone(const Node& source, Node* parent) {

@@ -1,7 +1,8 @@
-// Builds node trees from prefab files (content/ui/<name>.json; the format is described in
-// docs/prefabs.md) and clones existing subtrees. Each file is parsed and checked once and its
-// description cached; a prefab that fails (missing, malformed, a wrong-typed key, a nesting cycle,
-// nesting too deep) is logged and builds nothing, so no half-built tree is ever left behind.
+// Builds node trees from prefab files (content/ui/<name>.json, where a name may hold area folders:
+// "common/popup_shell"; the format is described in docs/prefabs.md) and clones existing subtrees.
+// Each file is parsed and checked once and its description cached; a prefab that fails (missing,
+// malformed, a wrong-typed key, a nesting cycle, nesting too deep, an override naming no node) is
+// logged and builds nothing, so no half-built tree is ever left behind.
 // Trees are built hidden and shown once whole, so components start with their settings in place.
 #pragma once
 
@@ -59,6 +60,9 @@ private:
     Node* Build(const PrefabDesc& desc, const Resolved& resolved, Node* parent);
     void BuildInto(Node& node, const PrefabNodeDesc& desc, const PrefabBuildContext& context, const Resolved& resolved,
                    bool& active);
+    // The overrides of a node nesting a prefab, over the nested tree just built into node.
+    void ApplyOverrides(Node& node, const PrefabNodeDesc& desc, const PrefabBuildContext& context,
+                        const Resolved& resolved);
     const std::string& NameOf(const PrefabNodeDesc& desc, const Resolved& resolved) const;
     void CopyInto(const Node& source, Node& target, const Node& cloneRoot);
     SpriteLibrary* Sprites() const;

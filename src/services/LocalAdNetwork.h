@@ -1,6 +1,6 @@
 // The ad network kept on the device. It starts a short while after Init, offers one rewarded ad
 // unit whose loads take a set latency and fill or not (the driver's "ads on|off"), and shows its
-// own full-screen rewarded ad: the prefab "ad_rewarded" (a card for a fictional sponsor, a
+// own full-screen rewarded ad: the prefab "services/ad_rewarded" (a card for a fictional sponsor, a
 // countdown, then a close button) over everything. The reward is granted only when the countdown
 // has run out; closing early (the skip button or back) grants nothing. While the ad is on screen
 // the game time stands still when the pause option is on; the countdown runs on the steady clock.
@@ -37,7 +37,7 @@ struct LocalAdNetworkOptions {
 
 class LocalAdNetwork : public AdNetworkService {
 public:
-    static constexpr const char* kScreenPrefab = "ad_rewarded";
+    static constexpr const char* kScreenPrefab = "services/ad_rewarded";
     static constexpr int kNoFill = 509;
     static constexpr int kShowFailed = 1022;
 

@@ -1,5 +1,5 @@
 // The consent step kept on the device: with no stored decision in the preference store a form is
-// required; it is the popup prefab "consent" (what is collected and why, with the buttons
+// required; it is the popup prefab "services/consent" (what is collected and why, with the buttons
 // consentAccept and consentDecline) shown on the active scene, and it completes when the player
 // taps one. The decision is stored; a declined consent keeps analytics on the device (uploads
 // off). Later launches need no form.
@@ -23,7 +23,7 @@ class Runtime;
 class LocalConsent : public ConsentService {
 public:
     static constexpr const char* kDecisionKey = "consent_decision";  // int: 1 accepted, 2 declined
-    static constexpr const char* kFormPrefab = "consent";
+    static constexpr const char* kFormPrefab = "services/consent";
 
     // prefs keeps the decision (null: nothing kept, the form is asked each launch); analytics is
     // told whether uploads are allowed; prefabs builds the form.

@@ -14,6 +14,7 @@
 #include "io/Image.h"
 #include "io/ImageCodec.h"
 #include "support/CategoryTable.h"
+#include "support/PrefabTree.h"
 
 namespace vestara::testing {
 
@@ -49,7 +50,7 @@ struct MatchPack {
                (((x >= 250 && x < 300) || (x >= 450 && x < 500)) && y >= 330 && y < 800);
     }
 
-    // prefabsFrom: a folder of prefab files copied to ui/; settings: the settings.json text.
+    // prefabsFrom: a folder of prefab files (with area folders) copied to ui/; settings: the settings.json text.
     static void Build(const std::filesystem::path& root, const std::filesystem::path& prefabsFrom, const std::string& settings) {
         using nlohmann::json;
         namespace fs = std::filesystem;
@@ -82,10 +83,7 @@ struct MatchPack {
                   double dx = (x - 200) / 200.0, dy = (y - 150) / 150.0;
                   return dx * dx + dy * dy <= 1 ? 0xFF000000u | kHair : 0;
               }));
-        fs::create_directories(root / "ui");
-        for (const auto& entry : fs::directory_iterator(prefabsFrom))
-            if (entry.path().extension() == ".json")
-                fs::copy_file(entry.path(), root / "ui" / entry.path().filename(), fs::copy_options::overwrite_existing);
+        CopyPrefabTree(prefabsFrom, root / "ui");
     }
 };
 

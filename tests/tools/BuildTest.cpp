@@ -154,6 +154,15 @@ TEST(BuildTest, WritesTextsSoundsSpritesAndTheServerTree) {
     EXPECT_EQ(wav->substr(0, 4), "RIFF");
 }
 
+// Prefabs in area folders keep their folder in the pack: "shop/offer" nests "common/popup".
+TEST(BuildTest, UiPrefabsAreCopiedWithTheirAreaFolders) {
+    TempDir out;
+    Report report;
+    ASSERT_TRUE(Build(out.Path(), report, 0)) << report.Text();
+    for (const char* f : {"ui/common/popup.json", "ui/shop/offer.json"})
+        EXPECT_EQ(ReadFile(out.Path() / "pack" / f), ReadFile(kTiny / f)) << f;
+}
+
 TEST(BuildTest, ABrokenSourceFailsTheBuildAndNamesTheFile) {
     struct Case {
         const char* item;

@@ -23,7 +23,8 @@ bool Builder::Run(Report& report) {
     RecordBuilder records(ctx);
     records.LoadSources();
     if (auto settings = ReadFile(ctx.source / "settings.json")) out.Pack("settings.json", *settings);
-    for (const auto& rel : ListFiles(ctx.source / "ui", false)) {
+    // Prefabs may sit in area folders (ui/match/gameplay.json): the tree is copied as it is.
+    for (const auto& rel : ListFiles(ctx.source / "ui")) {
         if (!EndsWith(rel, ".json")) continue;
         if (auto text = ReadFile(ctx.source / "ui" / rel)) out.Pack("ui/" + rel, *text);
     }

@@ -236,7 +236,8 @@ void Validator::Run(Report& report) {
         {"topics and tasks", &Validator::TopicsAndTasks}, {"items", &Validator::Items}, {"masks", &Validator::Masks},
         {"model", &Validator::Model},
         {"progression", &Validator::Progression}, {"events", &Validator::Events}, {"daily", &Validator::Daily},
-        {"names", &Validator::Names}, {"pictures", &Validator::Pictures}, {"sounds", &Validator::Sounds}};
+        {"names", &Validator::Names}, {"pictures", &Validator::Pictures}, {"sounds", &Validator::Sounds},
+        {"UI prefabs", &Validator::UiPrefabs}};
     for (const auto& [name, step] : steps) {
         try {
             auto t0 = std::chrono::steady_clock::now();
@@ -288,11 +289,65 @@ void Validator::Settings(Ctx& c) {
             if (std::find(got.begin(), got.end(), w) == got.end())
                 c.Add("text/sorting_layers.json", w, "the sorting layer is missing");
     }
+}
+
+// ------------------------------------------------------------------------------------------ UI prefabs
+
+namespace {
+
+// A prefab is named by its path below ui/ without ".json" ("common/popup_shell"); the name comes
+// from content, so it may not leave the folder.
+bool IsPrefabName(const std::string& name) {
+    if (name.empty() || name.front() == '/' || EndsWith(name, ".json")) return false;
+    size_t start = 0;
+    while (start <= name.size()) {
+        size_t end = name.find('/', start);
+        if (end == std::string::npos) end = name.size();
+        std::string part = name.substr(start, end - start);
+        if (part.empty() || part == "." || part == "..") return false;
+        start = end + 1;
+    }
+    for (char ch : name)
+        if (ch == '\\' || static_cast<unsigned char>(ch) < 0x20 || ch == 0x7f) return false;
+    return true;
+}
+
+}  // namespace
+
+void Validator::UiPrefabs(Ctx& c) {
     for (const auto& f : c.packFiles) {
         if (!StartsWith(f, "ui/")) continue;
-        if (auto t = ReadFile(pack_ / f)) {
-            if (!Json::accept(*t)) c.Add(f, "", "the prefab is not valid JSON");
+        auto t = ReadFile(pack_ / f);
+        if (!t) continue;
+        if (!EndsWith(f, ".json")) {
+            c.Add(f, "", "the ui folder holds prefabs only (.json)");
+            continue;
         }
+        if (!Json::accept(*t)) {
+            c.Add(f, "", "the prefab is not valid JSON");
+            continue;
+        }
+        // Every nested prefab (in children, and in children added by overrides) is in the pack.
+        std::function<void(const Json&, const std::string&)> walk = [&](const Json& node, const std::string& parent) {
+            if (!node.is_object()) return;
+            std::string path = parent.empty() ? StrOr(node, "name", "root") : parent + "/" + StrOr(node, "name", "?");
+            if (node.contains("prefab")) {
+                std::string name = StrOr(node, "prefab");
+                if (!IsPrefabName(name))
+                    c.Add(f, "node " + path, "prefab '" + name + "' is not a prefab name (a path below ui/ without '..', '.' or a leading '/')");
+                else if (!c.packFiles.count("ui/" + name + ".json"))
+                    c.Add(f, "node " + path, "prefab '" + name + "' names no prefab: ui/" + name + ".json is not in the pack");
+            }
+            if (node.contains("children") && node["children"].is_array())
+                for (const auto& child : node["children"]) walk(child, path);
+            if (node.contains("overrides") && node["overrides"].is_object())
+                for (auto it = node["overrides"].begin(); it != node["overrides"].end(); ++it)
+                    if (it.value().is_object() && it.value().contains("children") && it.value()["children"].is_array())
+                        for (const auto& child : it.value()["children"]) walk(child, path + "/" + it.key());
+        };
+        Json doc = Json::parse(*t);
+        if (doc.is_object() && doc.contains("root")) walk(doc["root"], "");
+        else c.Add(f, "", "a prefab is an object with a \"root\" node");
     }
 }
 

@@ -1,7 +1,7 @@
 // Checks a built pack (and, when present, its server tree) against the rules the game relies on:
 // category table, topics and tasks, items and catalogues, model, level tables and road map,
-// events and leaderboards, daily features, names, pictures, sprites and sounds. Each violation
-// names the file and the record.
+// events and leaderboards, daily features, names, pictures, sprites, sounds and the UI prefabs
+// (JSON, nesting only prefabs the pack has). Each violation names the file and the record.
 #pragma once
 
 #include <map>
@@ -40,6 +40,7 @@ private:
     void Names(Ctx& c);
     void Pictures(Ctx& c);
     void Sounds(Ctx& c);
+    void UiPrefabs(Ctx& c);
 
     fs::path pack_, server_;
     bool hasServer_ = false;

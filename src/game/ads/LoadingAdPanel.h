@@ -1,6 +1,6 @@
 // The panel that covers the screen while a rewarded ad opens: shown with its close button hidden,
 // the button appears after a second; the hosting screen hides the panel when the ad is over, or
-// the player closes it. One prefab ("loading_ad_panel") serves both hosting screens.
+// the player closes it. One prefab ("ads/loading_ad_panel") serves both hosting screens.
 #pragma once
 
 #include "engine/Behaviour.h"
@@ -13,7 +13,7 @@ class Prefabs;
 
 class LoadingAdPanel : public Behaviour {
 public:
-    static constexpr const char* kPrefab = "loading_ad_panel";
+    static constexpr const char* kPrefab = "ads/loading_ad_panel";
     static constexpr float kCloseButtonDelay = 1.f;
 
     Node* objCloseBtn = nullptr;

@@ -1,6 +1,6 @@
-// Builds the match scene: the "gameplay" prefab with its backdrop, both models (the player's on
-// "DressUp", the competitor's on "Bot Competitor") rigged with one slot per category of the
-// loaded task list, and the controllers that order, dress and place them.
+// Builds the match scene: the "match/gameplay" prefab with its backdrop, both models (the
+// player's on "DressUp", the competitor's on "Bot Competitor") rigged with one slot per category
+// of the loaded task list, and the controllers that order, dress and place them.
 #pragma once
 
 namespace vestara {
@@ -10,7 +10,7 @@ class Prefabs;
 
 class GamePlayScene {
 public:
-    static constexpr const char* kPrefab = "gameplay";
+    static constexpr const char* kPrefab = "match/gameplay";
 
     // False (logged) when the prefab cannot be built; the scene is then empty.
     static bool Build(Node& root, Prefabs& prefabs);

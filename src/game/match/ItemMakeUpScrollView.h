@@ -1,6 +1,6 @@
 // The make-up list of the dress-up screen (make-up categories other than hair and skin), with its
 // own buy popup (cash or gems, and the hire offer for cash items). The popup is the tab's child
-// "popupBuy" (prefab ui/makeup_buy_popup, clips "show" and "hide").
+// "popupBuy" (prefab match/makeup_buy_popup, clips "show" and "hide").
 #pragma once
 
 #include <string>

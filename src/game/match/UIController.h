@@ -44,7 +44,7 @@ public:
     std::vector<TypeController*> typeButton;             // clothing tab, in button order
     std::vector<TypeMakeupController*> typeMakeupButton; // make-up tab, in button order
 
-    // Screen elements (bound by name from the "gameplay" prefab; see Bind).
+    // Screen elements (bound by name from the "match/gameplay" prefab; see Bind).
     Node* listItemTab = nullptr;
     Node* makeupTab = nullptr;
     Node* btnMakeup = nullptr;

@@ -25,8 +25,8 @@ public:
     static constexpr const char* kBoot = "Boot";
     static constexpr const char* kMainMenu = "MainMenu";
     static constexpr const char* kGamePlay = "GamePlay";
-    static constexpr const char* kLoadingPrefab = "boot";
-    static constexpr const char* kMainMenuPrefab = "mainmenu";
+    static constexpr const char* kLoadingPrefab = "shell/boot";
+    static constexpr const char* kMainMenuPrefab = "shell/mainmenu";
     // Avatar pictures are "avatars/avatar_<id>"; without them, plain coloured ones are made.
     static constexpr int kPlaceholderAvatars = 31;
 

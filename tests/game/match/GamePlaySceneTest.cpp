@@ -6,10 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "engine/Node.h"
 #include "engine/Prefabs.h"
@@ -17,6 +14,7 @@
 #include "game/match/ScreenTestSupport.h"
 #include "io/Assets.h"
 #include "support/LogCatcher.h"
+#include "support/PrefabTree.h"
 #include "support/TempDir.h"
 
 namespace vestara {
@@ -30,21 +28,8 @@ TEST(GamePlaySceneTest, AScreenMissingAPartIsTakenAwayWhole) {
     w.Open(2381);
     // The shipped screens, with the buy popup's gem price taken out of the match screen.
     testing::TempDir pack;
-    fs::create_directories(pack.Path() / "ui");
     std::ofstream(pack.Path() / "settings.json") << "{}";
-    for (const auto& entry : fs::directory_iterator(fs::path(VESTARA_CONTENT) / "ui"))
-        fs::copy_file(entry.path(), pack.Path() / "ui" / entry.path().filename());
-    std::ifstream in(pack.Path() / "ui" / "gameplay.json", std::ios::binary);
-    nlohmann::json prefab = nlohmann::json::parse(std::string((std::istreambuf_iterator<char>(in)), {}));
-    in.close();
-    std::function<void(nlohmann::json&)> drop = [&](nlohmann::json& node) {
-        if (!node.contains("children")) return;
-        auto& children = node["children"];
-        for (auto it = children.begin(); it != children.end();)
-            it = (*it).value("name", "") == "txtPriceHard" ? children.erase(it) : (drop(*it), it + 1);
-    };
-    drop(prefab["root"]);
-    std::ofstream(pack.Path() / "ui" / "gameplay.json") << prefab.dump();
+    testing::CopyPrefabTree(fs::path(VESTARA_CONTENT) / "ui", pack.Path() / "ui", "txtPriceHard");
 
     Assets assets(pack.Path());
     SpriteLibrary sprites(&assets);

@@ -40,12 +40,12 @@ constexpr const char* kScreen = R"({"root": {"name": "GamePlay", "anchor": "stre
   {"name": "listItemTab", "anchor": "right", "rect": {"size": [200, 1200]}, "children": [
     {"name": "list", "anchor": "stretch", "image": {"color": "#FFFFFF00"},
      "list": {"layout": "vertical", "cellSize": [180, 180], "spacing": [0, 8]},
-     "children": [{"name": "template", "prefab": "item_cell", "active": false}]}]},
+     "children": [{"name": "template", "prefab": "match/item_cell", "active": false}]}]},
   {"name": "makeupTab", "anchor": "bottom", "rect": {"pos": [0, 154], "size": [750, 300]}, "children": [
     {"name": "list", "anchor": "stretch", "image": {"color": "#FFFFFF00"},
      "list": {"layout": "horizontal", "cellSize": [160, 170], "spacing": [10, 0]},
-     "children": [{"name": "template", "prefab": "makeup_cell", "active": false}]},
-    {"name": "popupBuy", "prefab": "makeup_buy_popup"}]},
+     "children": [{"name": "template", "prefab": "match/makeup_cell", "active": false}]},
+    {"name": "popupBuy", "prefab": "match/makeup_buy_popup"}]},
   {"name": "popupNoConnection", "active": false, "anchor": "stretch"},
   {"name": "lockItemToolTips", "active": false, "rect": {"size": [320, 110]}}]}})";
 
@@ -70,7 +70,9 @@ public:
           files(dir.Path() / "data/files", dir.Path() / "data/cache"),
           sprites(&assets),
           scene(*prefs) {
-        for (const char* p : {"item_cell", "makeup_cell", "makeup_buy_popup"})
+        // The cells and the buy popup, and the popup shell the popup nests.
+        for (const char* p : {"match/item_cell", "match/makeup_cell", "match/makeup_buy_popup", "common/popup_panel",
+                              "common/popup_close"})
             Copy(GameUi() / (std::string(p) + ".json"), dir.Path() / "pack/ui" / (std::string(p) + ".json"));
         WriteFile(dir.Path() / "pack/sprites/ui/cell_normal.png", Png(240, 240, 240));
         WriteFile(dir.Path() / "pack/sprites/ui/cell_selected.png", Png(250, 150, 190));

@@ -71,8 +71,8 @@ public:
         w.ShipPicture("uploads/model/hair.png", Png(90, 50, 30, 255, 40, 60));
         w.ShipPicture("uploads/model/lips.png", Png(200, 40, 60, 255, 20, 10));
         w.ShipPicture("uploads/item/black.png", Png(0, 0, 0, 255, 8, 8));
-        fs::create_directories(w.dir.Path() / "pack/ui");
-        fs::copy_file(GamePrefabs() / "model_rig.json", w.dir.Path() / "pack/ui/model_rig.json",
+        fs::create_directories(w.dir.Path() / "pack/ui/rig");
+        fs::copy_file(GamePrefabs() / "rig/model_rig.json", w.dir.Path() / "pack/ui/rig/model_rig.json",
                       fs::copy_options::overwrite_existing);
     }
 
@@ -124,8 +124,8 @@ public:
     }
 
     void Build(Node& root) {
-        Node* playerNode = prefabs.Instantiate("model_rig", &root);
-        Node* competitorNode = prefabs.Instantiate("model_rig", &root);
+        Node* playerNode = prefabs.Instantiate("rig/model_rig", &root);
+        Node* competitorNode = prefabs.Instantiate("rig/model_rig", &root);
         ASSERT_TRUE(playerNode && competitorNode);
         playerNode->SetName("transformPlayer");
         competitorNode->SetName("transformCompetitor");

@@ -7,14 +7,12 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/Input.h"
 #include "engine/Node.h"
+#include "engine/Prefabs.h"
 #include "engine/Runtime.h"
 #include "engine/Scenes.h"
 #include "engine/UIText.h"
@@ -25,7 +23,10 @@
 #include "game/match/ScreenTestSupport.h"
 #include "game/match/TypeIndex.h"
 #include "game/rig/SubTypeItem.h"
+#include "io/Assets.h"
 #include "support/LogCatcher.h"
+#include "support/PrefabTree.h"
+#include "support/TempDir.h"
 
 namespace vestara {
 namespace {
@@ -274,20 +275,15 @@ TEST(UIControllerTest, AScreenWithoutAPanelItDrivesIsRefusedByName) {
     ScreenWorld w;
     w.TutorialDone(true);
     w.Open(2381);
-    std::ifstream in(std::filesystem::path(VESTARA_CONTENT) / "ui" / "gameplay.json", std::ios::binary);
-    const nlohmann::json prefab = nlohmann::json::parse(std::string((std::istreambuf_iterator<char>(in)), {}));
     // Each of these taken out in turn: a panel, a part of the buy popup, a category row.
     for (const char* name : {"popupComfirm", "txtPriceHard", "makeupTypeRow"}) {
         SCOPED_TRACE(name);
-        nlohmann::json cut = prefab;
-        std::function<void(nlohmann::json&)> drop = [&](nlohmann::json& node) {
-            if (!node.contains("children")) return;
-            auto& children = node["children"];
-            for (auto it = children.begin(); it != children.end();)
-                it = (*it).value("name", "") == name ? children.erase(it) : (drop(*it), it + 1);
-        };
-        drop(cut["root"]);
-        Node* screen = w.prefabs.InstantiateText(cut.dump(), "gameplay-cut", w.runtime.CreateNode("holder"));
+        testing::TempDir pack;
+        std::ofstream(pack.Path() / "settings.json") << "{}";
+        testing::CopyPrefabTree(std::filesystem::path(VESTARA_CONTENT) / "ui", pack.Path() / "ui", name);
+        Assets cutAssets(pack.Path());
+        Prefabs cutPrefabs(w.runtime, &cutAssets, &w.sprites);
+        Node* screen = cutPrefabs.Instantiate(GamePlayScene::kPrefab, w.runtime.CreateNode("holder"));
         ASSERT_NE(screen, nullptr);
         testing::LogCatcher log;
         auto* ui = screen->CreateChild("UIController")->Add<UIController>();

@@ -12,6 +12,7 @@
 
 #include "game/content/ContentTestSupport.h"
 #include "support/CategoryTable.h"
+#include "support/PrefabTree.h"
 #include "engine/Prefabs.h"
 #include "engine/Scenes.h"
 #include "engine/SpriteLibrary.h"
@@ -59,11 +60,8 @@ public:
         w.ShipPicture("uploads/model/model_2.png", Png(250, 220, 200, 255, 750, 1334));
         w.ShipPicture("uploads/model/hair.png", Png(90, 50, 30, 255, 40, 60));
         w.ShipPicture("uploads/model/lips.png", Png(200, 40, 60, 255, 20, 10));
-        fs::create_directories(w.dir.Path() / "pack/ui");
-        // Every match prefab: the screen nests the list cells and popups.
-        for (const auto& entry : fs::directory_iterator(GamePrefabs()))
-            if (entry.path().extension() == ".json")
-                fs::copy_file(entry.path(), w.dir.Path() / "pack/ui" / entry.path().filename(), fs::copy_options::overwrite_existing);
+        // Every prefab: the screen nests the list cells, the popups and the shared popup shell.
+        CopyPrefabTree(GamePrefabs(), w.dir.Path() / "pack/ui");
     }
 
     // The profile with its body covers, the model catalogue, the loader and the scene.
