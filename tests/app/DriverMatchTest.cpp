@@ -169,6 +169,22 @@ TEST_F(DriverMatchTest, WearWaitsForTheIntroSoTheStartingScoresDoNotOverwriteThe
         << "the dress keeps its score";
 }
 
+TEST_F(DriverMatchTest, JudgeForcesTheNextGradingOnce) {
+    EXPECT_EQ(Ask("judge maybe")["error"], "judge needs win, lose or off");
+    EXPECT_EQ(Ask("judge win")["next"], "win");
+    EXPECT_EQ(Ask("judge off")["next"], nullptr);
+    // A fresh player's matches are sure wins: only the seam can make one a loss.
+    prefs->SetInt("IS_TUT_DONE", 1);
+    EXPECT_EQ(Ask("judge lose")["next"], "lose");
+    ASSERT_EQ(Ask("match 31")["ok"], true);
+    ASSERT_EQ(Ask("wear 1001")["ok"], true);
+    GameController::instance->Submit();
+    json score = Ask("score");
+    ASSERT_EQ(score["submitted"], true) << score.dump();
+    EXPECT_GT(score["competitor"], score["player"]);
+    EXPECT_EQ(ScoreController::ForcedOutcome(), std::nullopt) << "used once";
+}
+
 TEST_F(DriverMatchTest, FindWithManyAnyLevelSegmentsAnswersOnTheMatchScreen) {
     ASSERT_EQ(Ask("match 31")["ok"], true);
     std::string many;

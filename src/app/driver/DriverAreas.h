@@ -15,7 +15,7 @@ void AddDeviceCommands(DriverCommands& table);      // clock, net, device (Devic
 void AddServerTimeCommands(DriverCommands& table);  // servertime (ServerTimeCommands.cpp)
 void AddEventCommands(DriverCommands& table);       // events (EventCommands.cpp)
 void AddAudioCommands(DriverCommands& table);       // audio (AudioCommands.cpp)
-void AddMatchCommands(DriverCommands& table);       // match, wear, score (MatchCommands.cpp)
+void AddMatchCommands(DriverCommands& table);       // match, wear, score, judge (MatchCommands.cpp)
 void AddAdCommands(DriverCommands& table);          // ads (AdCommands.cpp)
 void AddProfileCommands(DriverCommands& table);     // profile (ProfileCommands.cpp)
 

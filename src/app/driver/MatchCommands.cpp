@@ -242,12 +242,27 @@ json Score(Driver& d, std::string_view rest) {
                 {"competitor_items", competitor}};
 }
 
+// Forces the outcome of the next grading (a test seam: a loss cannot be had otherwise), or
+// takes a forced outcome back before it is used.
+json Judge(Driver&, std::string_view rest) {
+    std::string_view arg = Trim(rest);
+    if (arg == "win" || arg == "lose")
+        ScoreController::ForceNextOutcome(arg == "win");
+    else if (arg == "off")
+        ScoreController::ForceNextOutcome(std::nullopt);
+    else
+        return Fail("judge needs win, lose or off");
+    std::optional<bool> forced = ScoreController::ForcedOutcome();
+    return json{{"ok", true}, {"next", forced ? json(*forced ? "win" : "lose") : json(nullptr)}};
+}
+
 }  // namespace
 
 void AddMatchCommands(DriverCommands& table) {
     table.Add("match", {"match TASK_ID", "match event EVENT_ID"}, Match);
     table.Add("wear", {"wear ITEM_ID"}, Wear);
     table.Add("score", {"score"}, Score);
+    table.Add("judge", {"judge win|lose|off"}, Judge);
 }
 
 }  // namespace vestara

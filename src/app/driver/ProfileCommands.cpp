@@ -1,6 +1,6 @@
 // Driver command that reads the player profile: balances, level, name and avatar, from the
 // profile object while it exists (from the first main menu on), else from the preference store
-// as the profile would load them.
+// as the profile would load them; and the reward coins in flight to the balance bars.
 #include <algorithm>
 
 #include "app/Driver.h"
@@ -8,6 +8,7 @@
 #include "app/driver/DriverCommands.h"
 #include "app/driver/DriverSupport.h"
 #include "engine/Runtime.h"
+#include "game/common/ParabolaController.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/PrefKeys.h"
 #include "io/Prefs.h"
@@ -55,7 +56,13 @@ json Profile(Driver& d, std::string_view rest) {
     } else {
         return Fail("no player profile and no preference store in this run");
     }
-    // The reward coins in flight ("flies") join the answer here once the reward fly exists.
+    json flies = json::array();
+    for (const ParabolaController::Flight& f : ParabolaController::InFlight())
+        flies.push_back(json{{"type", CurrencyTypeName(f.currency)},
+                             {"value", f.value},
+                             {"placement", f.placement},
+                             {"remaining", Number(f.remaining)}});
+    answer["flies"] = std::move(flies);
     return answer;
 }
 
