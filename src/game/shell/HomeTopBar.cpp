@@ -7,6 +7,7 @@
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "engine/core/Log.h"
+#include "game/common/CurrencyBar.h"
 #include "game/shell/GameManager.h"
 
 namespace vestara {
@@ -42,13 +43,12 @@ void HomeTopBar::Start() {
     };
     showName(profile->playerName);
     showAvatar(profile->playerAvatar);
-    txtSoftCurrency->SetText(std::to_string(profile->softCurrency));
-    txtHardCurrency->SetText(std::to_string(profile->hardCurrency));
+    // The balances wait for reward coins flying to them, as on every screen.
+    if (Node* bar = txtSoftCurrency->GetNode().Parent()) CurrencyBar::Attach(*bar, Currency::Soft);
+    if (Node* bar = txtHardCurrency->GetNode().Parent()) CurrencyBar::Attach(*bar, Currency::Hard);
     txtTrophies->SetText(std::to_string(profile->trophies));
     name_ = profile->playerNameDisplays.Connect(showName);
     avatar_ = profile->playerAvatarDisplays.Connect(showAvatar);
-    cash_ = profile->softCurrencyDisplays.Connect([this](int32_t v) { txtSoftCurrency->SetText(std::to_string(v)); });
-    gems_ = profile->hardCurrencyDisplays.Connect([this](int32_t v) { txtHardCurrency->SetText(std::to_string(v)); });
     trophies_ = profile->trophiesDisplays.Connect([this](int32_t v) { txtTrophies->SetText(std::to_string(v)); });
 }
 

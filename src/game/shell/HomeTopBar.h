@@ -26,7 +26,7 @@ public:
     void Start() override;
 
 private:
-    ScopedConnection cash_, gems_, trophies_, avatar_, name_;
+    ScopedConnection trophies_, avatar_, name_;
 };
 
 }  // namespace vestara
