@@ -117,15 +117,21 @@ int32_t CompetitorModel::Choice(int32_t typeID) const {
 }
 
 std::vector<SubTypeItem*> CompetitorModel::SubSlots() const {
-    SpriteRenderer* accessory = rig ? rig->Slot(TypeIndex::Accessory) : nullptr;
-    auto* holder = accessory ? accessory->GetNode().Get<SubTypeController>() : nullptr;
+    SubTypeController* holder = SubHolder();
     return holder ? holder->subTypeItems : std::vector<SubTypeItem*>{};
 }
 
-void CompetitorModel::ShowSubTypeItem() {
+SubTypeController* CompetitorModel::SubHolder() const {
     SpriteRenderer* accessory = rig ? rig->Slot(TypeIndex::Accessory) : nullptr;
-    if (!accessory) return;
-    if (auto* sub = accessory->GetNode().Get<SubTypeController>()) sub->ShowSubTypeItem();
+    return accessory ? accessory->GetNode().Get<SubTypeController>() : nullptr;
+}
+
+void CompetitorModel::HideSubTypeItem() {
+    if (SubTypeController* sub = SubHolder()) sub->HideSubTypeItem();
+}
+
+void CompetitorModel::ShowSubTypeItem() {
+    if (SubTypeController* sub = SubHolder()) sub->ShowSubTypeItem();
 }
 
 LevelTask CompetitorModel::ProfileLevelTask() {
@@ -141,9 +147,8 @@ LevelTask CompetitorModel::MatchLevelTask() const {
 }
 
 void CompetitorModel::RandomItem() {
-    // The accessories stay transparent until the competitor's entrance fades them in.
-    for (SubTypeItem* sub : SubSlots())
-        if (sub->spriteRenderer) sub->spriteRenderer->color.a = 0;
+    // The whole look shows from the submit on: the accessories go clear only for the entrance
+    // that fades them in (HideSubTypeItem), so a model on stage never lacks what it is graded on.
     const WinRateController* winRate = WinRateController::instance;
     if (winRate && winRate->isDefinitelyWin)
         PlayerWinDraw();

@@ -89,7 +89,8 @@ TEST_F(CompetitorDraw, RandomFactorZeroFillsEveryEligibleCategory) {
             if (choice >= 0 && !o.items->itemData.at(sub->data.id).empty()) {
                 EXPECT_TRUE(sub->spriteRenderer->sprite);
             }
-            EXPECT_EQ(sub->spriteRenderer->color.a, 0) << "accessories wait for the entrance to fade in";
+            EXPECT_EQ(sub->GetNode().EffectiveAlpha() * sub->spriteRenderer->color.a, 1)
+                << "the accessories show with the rest of the look";
         }
         // A face mask, or lips and blush.
         const bool mask = Choice(TypeIndex::Facemask) >= 0;
