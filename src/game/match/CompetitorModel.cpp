@@ -387,6 +387,7 @@ void CompetitorModel::DrawPictures(int32_t typeID, const Item& item, SpriteRende
 
     const int dressOrder = OrderAt(TypeIndex::DressSet);
     const int shoesOrder = OrderAt(TypeIndex::Shoes);
+    SpriteRenderer* dress = rig ? rig->Slot(TypeIndex::DressSet) : nullptr;
     SpriteRenderer* bottom = rig ? rig->Slot(TypeIndex::Bottom) : nullptr;
     // An unmarked dress or bottom: unmasked, shoes at their own order, second picture behind.
     auto plainGarment = [&] {
@@ -417,10 +418,14 @@ void CompetitorModel::DrawPictures(int32_t typeID, const Item& item, SpriteRende
                 shoesMask->GetNode().SetWorldPosition(slot.GetNode().WorldPosition());
             }
             SetShoesOrder(isBottomOrDressHasMask ? dressOrder + 1 : shoesOrder);
+            // A marked dress is cut to the boots as a marked bottom is (a dress drawn before the
+            // boots arrived is not masked yet), the same as on the player's model.
+            ModelRig::SetMasked(dress, isBottomOrDressHasMask);
             ModelRig::SetMasked(bottom, isBottomOrDressHasMask);
         } else {
             if (shoesMask) shoesMask->GetNode().SetActive(false);
             SetShoesOrder(shoesOrder);
+            ModelRig::SetMasked(dress, false);
             ModelRig::SetMasked(bottom, false);
             // Straps over the shoe, as on the player's model.
             if (SpriteRenderer* straps = ModelRig::TopLayer(&slot)) {
