@@ -319,8 +319,8 @@ protected:
     static Worn Of(const char* name, Node* root, ModelRig& rig) {
         auto* holder = rig.Slot(TypeIndex::Accessory)->GetNode().Get<SubTypeController>();
         SubTypeItem* hat = holder ? holder->Find(kHatType) : nullptr;
-        return {name,      root, hat ? hat->spriteRenderer : nullptr, rig.Slot(TypeIndex::Hair), rig.Slot(TypeIndex::DressSet),
-                rig.Slot(TypeIndex::Shoes), rig.shoesMask};
+        return {name, root, hat ? hat->spriteRenderer : nullptr, rig.Slot(TypeIndex::Hair),
+                rig.Slot(TypeIndex::DressSet), rig.Slot(TypeIndex::Shoes), rig.shoesMask};
     }
 
     // Draws the frame with only this model on stage (the screen's interface and the other model
