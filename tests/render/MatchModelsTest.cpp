@@ -344,13 +344,16 @@ protected:
         }
         EXPECT_TRUE(Shows(picture.Check(*frame, *model.hair))) << "the hair";
         // Behind the body, cut by the hat's inner mask.
-        if (const SpriteRenderer* back = ModelRig::BackLayer(model.hair); back && back->sprite)
+        if (const SpriteRenderer* back = ModelRig::BackLayer(model.hair); back && back->sprite) {
             EXPECT_TRUE(Shows(picture.Check(*frame, *back))) << "the hair's back layer";
+        }
         EXPECT_TRUE(Shows(picture.Check(*frame, *model.dress))) << "the dress";
         EXPECT_TRUE(Shows(picture.Check(*frame, *model.shoes))) << "the shoes";
         // Marked boots cut a marked dress to their region (a hat's region holds all of any
         // shipped hair, so the hair has nothing to lose).
-        if (bootsCutDress) EXPECT_TRUE(CutAway(picture.CheckCut(*frame, *model.dress, *model.shoesMask))) << "the dress";
+        if (bootsCutDress) {
+            EXPECT_TRUE(CutAway(picture.CheckCut(*frame, *model.dress, *model.shoesMask))) << "the dress";
+        }
     }
 
     // The match of one result; a fresh one for each.
