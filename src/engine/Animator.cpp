@@ -63,7 +63,11 @@ bool Animator::Play(std::string_view name) {
     current_ = clip;
     time_ = 0;
     Apply(0);
-    // Events at time 0 fire at once.
+    // The start, then the events at time 0, fire at once; a handler may play another clip or
+    // destroy the object.
+    auto token = Token();
+    Fire("start:" + clip->name);
+    if (token.expired() || current_ != clip) return true;
     for (auto& e : clip->events)
         if (e.time <= 0) Fire(e.name);
     return true;

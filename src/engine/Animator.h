@@ -1,5 +1,6 @@
-// Plays clips by name on its node. Events inside a clip call handlers bound by name; the end of a
-// non-looping clip fires its "end" handlers. Advanced at the frame's clip step.
+// Plays clips by name on its node. Events inside a clip call handlers bound by name; a clip's start
+// fires the handlers of "start:" + its name and the end of a non-looping clip those of "end:" +
+// its name. Advanced at the frame's clip step.
 #pragma once
 
 #include <functional>

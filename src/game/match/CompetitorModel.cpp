@@ -138,15 +138,21 @@ const Item* CompetitorModel::ChosenItem(int32_t typeID) const {
 }
 
 std::vector<SubTypeItem*> CompetitorModel::SubSlots() const {
-    SpriteRenderer* accessory = rig ? rig->Slot(TypeIndex::Accessory) : nullptr;
-    auto* holder = accessory ? accessory->GetNode().Get<SubTypeController>() : nullptr;
+    SubTypeController* holder = SubHolder();
     return holder ? holder->subTypeItems : std::vector<SubTypeItem*>{};
 }
 
-void CompetitorModel::ShowSubTypeItem() {
+SubTypeController* CompetitorModel::SubHolder() const {
     SpriteRenderer* accessory = rig ? rig->Slot(TypeIndex::Accessory) : nullptr;
-    if (!accessory) return;
-    if (auto* sub = accessory->GetNode().Get<SubTypeController>()) sub->ShowSubTypeItem();
+    return accessory ? accessory->GetNode().Get<SubTypeController>() : nullptr;
+}
+
+void CompetitorModel::HideSubTypeItem() {
+    if (SubTypeController* sub = SubHolder()) sub->HideSubTypeItem();
+}
+
+void CompetitorModel::ShowSubTypeItem() {
+    if (SubTypeController* sub = SubHolder()) sub->ShowSubTypeItem();
 }
 
 LevelTask CompetitorModel::ProfileLevelTask() {
@@ -162,9 +168,8 @@ LevelTask CompetitorModel::MatchLevelTask() const {
 }
 
 void CompetitorModel::RandomItem() {
-    // The accessories stay transparent until the competitor's entrance fades them in.
-    for (SubTypeItem* sub : SubSlots())
-        if (sub->spriteRenderer) sub->spriteRenderer->color.a = 0;
+    // The whole look shows from the submit on: the accessories go clear only for the entrance
+    // that fades them in (HideSubTypeItem), so a model on stage never lacks what it is graded on.
     const std::optional<bool> planned = ScoreController::PlannedOutcome();
     if (ScoreController::ForcedOutcome())
         Log::Info(kTag, "test seam: the competitor is dressed for a player ", *planned ? "win" : "loss");
@@ -447,6 +452,7 @@ void CompetitorModel::DrawPictures(int32_t typeID, const Item& item, SpriteRende
 
     const int dressOrder = OrderAt(TypeIndex::DressSet);
     const int shoesOrder = OrderAt(TypeIndex::Shoes);
+    SpriteRenderer* dress = rig ? rig->Slot(TypeIndex::DressSet) : nullptr;
     SpriteRenderer* bottom = rig ? rig->Slot(TypeIndex::Bottom) : nullptr;
     // An unmarked dress or bottom: unmasked, shoes at their own order, second picture behind.
     auto plainGarment = [&] {
@@ -477,10 +483,14 @@ void CompetitorModel::DrawPictures(int32_t typeID, const Item& item, SpriteRende
                 shoesMask->GetNode().SetWorldPosition(slot.GetNode().WorldPosition());
             }
             SetShoesOrder(isBottomOrDressHasMask ? dressOrder + 1 : shoesOrder);
+            // A marked dress is cut to the boots as a marked bottom is (a dress drawn before the
+            // boots arrived is not masked yet), the same as on the player's model.
+            ModelRig::SetMasked(dress, isBottomOrDressHasMask);
             ModelRig::SetMasked(bottom, isBottomOrDressHasMask);
         } else {
             if (shoesMask) shoesMask->GetNode().SetActive(false);
             SetShoesOrder(shoesOrder);
+            ModelRig::SetMasked(dress, false);
             ModelRig::SetMasked(bottom, false);
             // Straps over the shoe, as on the player's model.
             if (SpriteRenderer* straps = ModelRig::TopLayer(&slot)) {

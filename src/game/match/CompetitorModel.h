@@ -22,11 +22,13 @@ namespace vestara {
 class ModelRig;
 class SpriteMask;
 class SpriteRenderer;
+class SubTypeController;
 class SubTypeItem;
 
 class CompetitorModel : public Behaviour, public Singleton<CompetitorModel> {
 public:
     static constexpr const char* kLoseLayer = "PlayerLose";
+    static constexpr const char* kAppearClip = "CompetitorAppear";  // the entrance on the model's animator
     static constexpr float kSlotMaskDelay = 1.5f;  // after loading, slots 0..6 give their masks their shape
     static constexpr int kSubItemChance = 50;      // percent: an accessory sub-category is drawn at all
 
@@ -47,7 +49,10 @@ public:
     void SetShoesMask();
     // Moves the backdrop's and the score panel's canvases to the "PlayerLose" layer.
     void ChangeBGOrder();
-    // Fades every accessory sub-slot to full opacity over 0.8 s.
+    // The accessory sub-slots go clear, back layers included, for the entrance
+    // ("CompetitorAppear"), which fades them in again with ShowSubTypeItem.
+    void HideSubTypeItem();
+    // Fades every accessory sub-slot, back layers included, to full opacity over 0.8 s.
     void ShowSubTypeItem();
 
     // The choice of a category (-1 when none was made).
@@ -86,6 +91,7 @@ private:
     static LevelTask ProfileLevelTask();
     bool ShippedLevelTask(LevelTask& out) const;
     void Hide(int index);
+    SubTypeController* SubHolder() const;
 };
 
 }  // namespace vestara

@@ -1,5 +1,7 @@
 #include "game/match/GamePlayScene.h"
 
+#include <string>
+
 #include "engine/Animator.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
@@ -89,7 +91,14 @@ bool GamePlayScene::Build(Node& root, Prefabs& prefabs) {
             if (auto* g = GameController::instance) g->ReturnHome(true);
         })
         .Release();
-    // The accessory sub-slots stay clear until the competitor has come on stage.
+    // The competitor's entrance brings its accessories in last: clear when it starts, faded in
+    // by its "ShowSubTypeItem" event.
+    competitorAnimator
+        ->Bind(std::string("start:") + CompetitorModel::kAppearClip,
+               [] {
+                   if (auto* c = CompetitorModel::instance) c->HideSubTypeItem();
+               })
+        .Release();
     competitorAnimator
         ->Bind("ShowSubTypeItem",
                [] {

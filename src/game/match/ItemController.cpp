@@ -43,10 +43,6 @@ SpriteRenderer* At(const std::vector<SpriteRenderer*>& slots, int index) {
     return index >= 0 && static_cast<size_t>(index) < slots.size() ? slots[index] : nullptr;
 }
 
-void SetLayer(SpriteRenderer* renderer, int layer) {
-    if (renderer) renderer->GetNode().sortingLayer = layer;
-}
-
 void SetBackOrder(SpriteRenderer* slot, int order, int layer) {
     if (SpriteRenderer* back = ModelRig::BackLayer(slot)) {
         back->GetNode().sortingOrder = order;
@@ -151,34 +147,12 @@ void ItemController::SetOrderLayerItem() {
 }
 
 void ItemController::SetOrderLayerResultScene(std::string_view layerName) {
-    const std::vector<Types>& types = LoadDataController::CurrentTypes();
-    int layer = GetRuntime().Layers().IndexOf(layerName);
-    for (size_t i = 0; i < types.size() && i < typeSprite.size(); ++i) {
-        int index = static_cast<int>(i);
-        SpriteRenderer* slot = typeSprite[i];
-        ChangeOrderLayerItem* order = ModelRig::Order(slot);
-        if (!slot || !order) continue;
-        if (index == TypeIndex::Shoes) {
-            order->ChangeOrderLayer(layerName);
-            SetLayer(ModelRig::TopLayer(slot), layer);
-            if (shoesMask) shoesMask->GetNode().sortingLayer = layer;
-        } else if (index == TypeIndex::Hair) {
-            order->ChangeOrderLayer(layerName);
-            SetLayer(ModelRig::BackLayer(slot), layer);
-        } else if (index == TypeIndex::Accessory) {
-            if (auto* sub = slot->GetNode().Get<SubTypeController>()) sub->ChangeOrderLayer(layerName);
-        } else if (types[i].IsMakeUp()) {
-            order->ChangeOrderLayer(layerName);
-        } else if (index <= 16) {
-            order->ChangeOrderLayer(layerName);
-            SetLayer(ModelRig::BackLayer(slot), layer);
-        }
-        // Slots above 16 that are neither make-up nor accessories stay where they are.
-    }
-    if (rig) {
-        if (rig->hatMask) rig->hatMask->GetNode().sortingLayer = layer;
-        if (rig->hatInnerMask) rig->hatInnerMask->GetNode().sortingLayer = layer;
-    }
+    // The whole model: a slot, the body or a mask left on the old layer would draw over (or
+    // under) the rest of the look, or stop cutting it.
+    if (rig)
+        rig->ChangeLayer(layerName);
+    else
+        Log::Warn(kTag, "no player model to move to layer ", layerName);
 }
 
 void ItemController::SetShoesMask() {

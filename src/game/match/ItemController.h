@@ -95,7 +95,8 @@ public:
     // The drawing order of every slot and mask of both models (at match start); builds the
     // accessory sub-slots and hides the top and bottom slots.
     void SetOrderLayerItem();
-    // Moves the player's slots and masks to another sorting layer (the result view).
+    // Moves the player's whole model (body, slots with all their layers, masks, shadow) to
+    // another sorting layer (the result view).
     void SetOrderLayerResultScene(std::string_view layerName);
     // Orders the shoe mask under the garment that is shown (at submit).
     void SetShoesMask();

@@ -31,10 +31,14 @@ void ChangeOrderLayerItem::SetOrderLayer(int order, std::string_view layerName) 
 }
 
 void ChangeOrderLayerItem::ChangeOrderLayer(std::string_view layerName) {
-    int layer = GetRuntime().Layers().IndexOf(layerName);
-    GetNode().sortingLayer = layer;
-    if (itemMask) itemMask->GetNode().sortingLayer = layer;
-    if (scanRenderer) scanRenderer->GetNode().sortingLayer = layer;
+    // A layer of the slot left behind would draw in front of (or behind) the whole model, and a
+    // mask only cuts renderers on its own layer.
+    SetLayerInChildren(GetNode(), GetRuntime().Layers().IndexOf(layerName));
+}
+
+void ChangeOrderLayerItem::SetLayerInChildren(Node& node, int layer) {
+    node.sortingLayer = layer;
+    for (size_t i = 0, n = node.ChildCount(); i < n; ++i) SetLayerInChildren(*node.Child(i), layer);
 }
 
 }  // namespace vestara

@@ -1,5 +1,6 @@
 // The drawing order of one model slot: the slot's picture, its own mask (optional) and its
-// highlight (the slot's second child) move together between orders and sorting layers.
+// highlight (the slot's second child) move together between orders; the slot moves between
+// sorting layers with everything under it.
 #pragma once
 
 #include <string_view>
@@ -8,6 +9,7 @@
 
 namespace vestara {
 
+class Node;
 class SpriteMask;
 class SpriteRenderer;
 
@@ -23,8 +25,12 @@ public:
     // The slot at order on layerName; its own mask covers (order + 1, order + 2] and the
     // highlight draws at order + 2, both on that layer too.
     void SetOrderLayer(int order, std::string_view layerName);
-    // Slot, mask and highlight move to layerName and keep their orders.
+    // The slot and everything drawn under it (its mask, back layer, highlight, extra layer and
+    // any sub-slots) move to layerName and keep their orders.
     void ChangeOrderLayer(std::string_view layerName);
+
+    // A node and every node under it onto a sorting layer (by index).
+    static void SetLayerInChildren(Node& node, int layer);
 };
 
 }  // namespace vestara

@@ -69,11 +69,17 @@ SpriteRenderer* ModelRig::MakeSlot(Node& parent, const std::string& name, bool w
     if (!withTopLayer) {
         if (Node* top = node->Child(2)) GetRuntime().DestroyImmediate(top);
     }
-    node->sortingLayer = GetRuntime().Layers().IndexOf(layerName);
-    for (size_t c = 0; c < node->ChildCount(); ++c) node->Child(c)->sortingLayer = node->sortingLayer;
+    ChangeOrderLayerItem::SetLayerInChildren(*node, GetRuntime().Layers().IndexOf(layerName));
     node->Add<ChangeOrderLayerItem>();
     node->SetActive(true);
     return node->Get<SpriteRenderer>();
+}
+
+void ModelRig::ChangeLayer(std::string_view layer) {
+    layerName = std::string(layer);
+    // Everything under the model's node, so nothing of it is left drawing over (or under) the
+    // rest, and the masks stay on the layer of the renderers they cut.
+    ChangeOrderLayerItem::SetLayerInChildren(GetNode(), GetRuntime().Layers().IndexOf(layerName));
 }
 
 SpriteRenderer* ModelRig::Slot(int index) const {

@@ -45,6 +45,10 @@ public:
     // A new slot from the template under parent (the accessory sub-slots use it too); only the
     // shoe slot keeps the extra top layer.
     SpriteRenderer* MakeSlot(Node& parent, const std::string& name, bool withTopLayer = false);
+    // The whole model moves to another sorting layer and keeps its orders: the body, every slot
+    // with its layers and sub-slots, the masks, the sparkle and what the scene hangs under the
+    // model's node (its shadow and canvas). The result view uses it.
+    void ChangeLayer(std::string_view layer);
 
     SpriteRenderer* Slot(int index) const;
     static SpriteRenderer* BackLayer(const SpriteRenderer* slot);

@@ -4,9 +4,9 @@
 #include "engine/Runtime.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/Tween.h"
+#include "engine/Tweens.h"
 #include "engine/core/Log.h"
 #include "game/content/LoadDataController.h"
-#include "game/rig/ChangeOrderLayerItem.h"
 #include "game/rig/ModelRig.h"
 #include "game/rig/SubTypeItem.h"
 
@@ -33,17 +33,16 @@ void SubTypeController::Init(int32_t id, int modelType) {
     }
 }
 
-void SubTypeController::ChangeOrderLayer(std::string_view layerName) {
-    int layer = GetRuntime().Layers().IndexOf(layerName);
+void SubTypeController::HideSubTypeItem() {
+    // The whole sub-slot: a hat's back layer must not show without its front.
     for (SubTypeItem* item : subTypeItems) {
-        if (item->changeOrderLayer) item->changeOrderLayer->ChangeOrderLayer(layerName);
-        if (SpriteRenderer* back = ModelRig::BackLayer(item->spriteRenderer)) back->GetNode().sortingLayer = layer;
+        GetRuntime().GetTweens().Kill(&item->GetNode());
+        item->GetNode().groupAlpha = 0;
     }
 }
 
 void SubTypeController::ShowSubTypeItem() {
-    for (SubTypeItem* item : subTypeItems)
-        if (item->spriteRenderer) FadeGraphic(&item->GetNode(), 1.f, 0.8f);
+    for (SubTypeItem* item : subTypeItems) FadeGroup(&item->GetNode(), 1.f, kShowSeconds);
 }
 
 SubTypeItem* SubTypeController::Find(int32_t typeId) const {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/Animator.h"
 #include "engine/Node.h"
@@ -130,6 +131,26 @@ TEST_F(ClipData, AnimatorFiresTheEventOnTheFrameItsTimeIsReached) {
     }
     EXPECT_EQ(firedOn, 30);
     EXPECT_NEAR(pop->Find("panel")->Rect().anchoredPosition.y, 300, 1);
+}
+
+TEST_F(ClipData, AnimatorFiresTheStartBeforeTheFirstEventsAndTheEndAfterTheLast) {
+    pack.Prefab("Fade", R"({"root": {"name": "f", "animator": {}},
+        "clips": [{"name": "in", "duration": 0.5, "events": [[0, "AtZero"], [0.5, "AtEnd"]]}]})");
+    Node* n = prefabs.Instantiate("Fade", nullptr);
+    ASSERT_NE(n, nullptr);
+    auto* animator = n->Get<Animator>();
+    std::vector<std::string> fired;
+    std::vector<ScopedConnection> conns;
+    for (const char* name : {"start:in", "AtZero", "AtEnd", "end:in", "start:other"})
+        conns.push_back(animator->Bind(name, [&fired, name] { fired.push_back(name); }));
+    ASSERT_TRUE(animator->Play("in"));
+    EXPECT_EQ(fired, (std::vector<std::string>{"start:in", "AtZero"})) << "the start fires at once, first";
+    for (int i = 0; i < 40; ++i) rt.Tick(1.0 / 60.0);
+    EXPECT_EQ(fired, (std::vector<std::string>{"start:in", "AtZero", "AtEnd", "end:in"}));
+    // Played again: it starts again.
+    ASSERT_TRUE(animator->Play("in"));
+    EXPECT_EQ(fired.size(), 6u);
+    EXPECT_EQ(fired[4], "start:in");
 }
 
 TEST_F(ClipData, AnimatorWithoutAListGetsEveryClipOfTheFile) {

@@ -94,7 +94,8 @@ TEST_F(CompetitorDraw, RandomFactorZeroFillsEveryEligibleCategory) {
             if (choice >= 0 && !o.items->itemData.at(sub->data.id).empty()) {
                 EXPECT_TRUE(sub->spriteRenderer->sprite);
             }
-            EXPECT_EQ(sub->spriteRenderer->color.a, 0) << "accessories wait for the entrance to fade in";
+            EXPECT_EQ(sub->GetNode().EffectiveAlpha() * sub->spriteRenderer->color.a, 1)
+                << "the accessories show with the rest of the look";
         }
         // A face mask, or lips and blush.
         const bool mask = Choice(TypeIndex::Facemask) >= 0;
@@ -248,7 +249,8 @@ TEST(CompetitorPictures, MaskingRulesOfTheDrawnItems) {
         MI dress, bottom, hair;
         bool shoesMask, hatMask;
     } cases[] = {
-        {"marked shoes after a marked dress", {{0, 1002}, {3, 4002}}, dressPlusOne, MI::None, MI::VisibleInside, MI::None, true, false},
+        // The dress drawn first is cut to the boots when they come, as on the player's model.
+        {"marked shoes after a marked dress", {{0, 1002}, {3, 4002}}, dressPlusOne, MI::VisibleInside, MI::VisibleInside, MI::None, true, false},
         {"a marked dress after marked shoes", {{3, 4002}, {0, 1002}}, dressPlusOne, MI::VisibleInside, MI::None, MI::None, true, false},
         {"plain shoes", {{0, 1002}, {3, 4001}}, 20, MI::None, MI::None, MI::None, false, false},
         {"a hat", {{TypeIndex::Hat, 32001}}, 20, MI::None, MI::None, MI::VisibleInside, false, true},

@@ -22,6 +22,7 @@
 #include "game/match/GameController.h"
 #include "game/match/ScreenTestSupport.h"
 #include "game/match/TypeIndex.h"
+#include "game/rig/ModelRig.h"
 #include "game/rig/SubTypeItem.h"
 #include "io/Assets.h"
 #include "support/LogCatcher.h"
@@ -369,7 +370,8 @@ TEST(UIControllerTest, AMatchWithoutACatalogueShowsANoticeThatLeadsHome) {
     }
 }
 
-// Task 31 offers accessories: the competitor's accessory sub-slots stay clear until its entrance ends.
+// Task 31 offers accessories: the competitor wears them from the submit on; its entrance clears
+// them, back layers too, and fades them in once the model itself has faded in.
 TEST(UIControllerTest, TheCompetitorsEntranceFadesInItsAccessories) {
     ScreenWorld w;
     w.TutorialDone(true);
@@ -380,14 +382,19 @@ TEST(UIControllerTest, TheCompetitorsEntranceFadesInItsAccessories) {
     const std::vector<SubTypeItem*> subs = competitor->SubSlots();
     ASSERT_FALSE(subs.empty());
     competitor->RandomItem();
+    // What each sub-slot and its back layer draw at, from 0 (clear) to 1.
     auto alphas = [&] {
         std::vector<float> out;
-        for (SubTypeItem* sub : subs) out.push_back(sub->spriteRenderer->color.a);
+        for (SubTypeItem* sub : subs) {
+            out.push_back(sub->GetNode().EffectiveAlpha() * sub->spriteRenderer->color.a);
+            out.push_back(ModelRig::BackLayer(sub->spriteRenderer)->GetNode().EffectiveAlpha());
+        }
         return out;
     };
-    const std::vector<float> clear(subs.size(), 0.f), opaque(subs.size(), 1.f);
-    ASSERT_EQ(alphas(), clear);
-    ASSERT_TRUE(GameController::instance->animatorCompetitor->Play("CompetitorAppear"));
+    const std::vector<float> clear(subs.size() * 2, 0.f), opaque(subs.size() * 2, 1.f);
+    ASSERT_EQ(alphas(), opaque) << "dressed, the competitor wears its accessories";
+    ASSERT_TRUE(GameController::instance->animatorCompetitor->Play(CompetitorModel::kAppearClip));
+    EXPECT_EQ(alphas(), clear) << "the entrance starts with the accessories clear";
     w.Run(0.3);
     EXPECT_EQ(alphas(), clear) << "the accessories wait for the end of the entrance";
     w.Run(1.5);

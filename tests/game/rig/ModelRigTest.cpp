@@ -3,6 +3,9 @@
 // placing with the sparkle and picture ownership.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "RigTestSupport.h"
 #include "engine/Camera.h"
 #include "engine/ParticleEffect.h"
@@ -229,33 +232,36 @@ TEST_F(ModelRigTest, TheDressExcludesTopAndBottom) {
     EXPECT_TRUE(dress->GetNode().ActiveSelf());
 }
 
-TEST_F(ModelRigTest, TheResultViewMovesThePlayersSlotsToAnotherLayer) {
+TEST_F(ModelRigTest, TheResultViewMovesThePlayersWholeModelToAnotherLayer) {
     r.Open();
+    // A layer left behind draws over the rest of the look (the body and the skin over the clothes
+    // of a loser) or leaves a mask that no longer cuts its renderers.
+    Node* shadow = r.player->GetNode().CreateChild("shadow");
+    shadow->sortingLayer = r.Layer("DressUp");
     r.items->SetOrderLayerResultScene("PlayerLose");
-    int lose = r.Layer("PlayerLose"), dressUp = r.Layer("DressUp");
-    auto slot = [&](int i) { return r.player->slots[i]; };
-    auto layerOf = [](SpriteRenderer* s) { return s->GetNode().sortingLayer; };
-    EXPECT_EQ(layerOf(slot(TypeIndex::Shoes)), lose);
-    EXPECT_EQ(layerOf(ModelRig::TopLayer(slot(TypeIndex::Shoes))), lose);
-    EXPECT_EQ(r.player->shoesMask->GetNode().sortingLayer, lose);
-    EXPECT_EQ(layerOf(slot(TypeIndex::Hair)), lose);
-    EXPECT_EQ(layerOf(ModelRig::BackLayer(slot(TypeIndex::Hair))), lose);
-    EXPECT_EQ(layerOf(slot(TypeIndex::DressSet)), lose);
-    EXPECT_EQ(layerOf(ModelRig::BackLayer(slot(TypeIndex::DressSet))), lose);
-    EXPECT_EQ(layerOf(ModelRig::Order(slot(TypeIndex::DressSet))->scanRenderer), lose);
-    EXPECT_EQ(layerOf(slot(TypeIndex::Tattoo)), lose);  // index 16
-    EXPECT_EQ(layerOf(slot(TypeIndex::Lips)), lose);     // make-up: the slot only
-    EXPECT_EQ(layerOf(ModelRig::BackLayer(slot(TypeIndex::Lips))), dressUp);
-    EXPECT_EQ(layerOf(slot(TypeIndex::Jacket)), dressUp);  // above 16, neither make-up nor accessory
-    EXPECT_EQ(layerOf(slot(TypeIndex::Skin)), dressUp);
-    auto* sub = slot(TypeIndex::Accessory)->GetNode().Get<SubTypeController>();
-    for (SubTypeItem* item : sub->subTypeItems) {
-        EXPECT_EQ(item->GetNode().sortingLayer, lose);
-        EXPECT_EQ(layerOf(ModelRig::BackLayer(item->spriteRenderer)), lose);
-    }
-    EXPECT_EQ(r.player->hatMask->GetNode().sortingLayer, lose);
+    int lose = r.Layer("PlayerLose");
+    std::vector<Node*> left;
+    std::function<void(Node&)> visit = [&](Node& n) {
+        if (n.sortingLayer != lose) left.push_back(&n);
+        for (size_t i = 0; i < n.ChildCount(); ++i) visit(*n.Child(i));
+    };
+    for (size_t i = 0; i < r.player->GetNode().ChildCount(); ++i) visit(*r.player->GetNode().Child(i));
+    for (Node* n : left) ADD_FAILURE() << n->Path() << " stays on " << r.w.runtime.Layers().Name(n->sortingLayer);
+    EXPECT_EQ(r.player->modelSprite->GetNode().sortingLayer, lose);
+    EXPECT_EQ(r.player->slots[TypeIndex::Skin]->GetNode().sortingLayer, lose);
+    EXPECT_EQ(r.player->slots[TypeIndex::Jacket]->GetNode().sortingLayer, lose);
     EXPECT_EQ(r.player->hatInnerMask->GetNode().sortingLayer, lose);
-    EXPECT_EQ(layerOf(r.rival->slots[TypeIndex::Shoes]), r.Layer("Bot Competitor"));  // the competitor stays
+    EXPECT_EQ(shadow->sortingLayer, lose);
+    // Orders are kept.
+    EXPECT_EQ(r.player->slots[TypeIndex::Hair]->GetNode().sortingOrder, r.Order(TypeIndex::Hair));
+    EXPECT_EQ(r.rival->slots[TypeIndex::Shoes]->GetNode().sortingLayer, r.Layer("Bot Competitor"));  // the competitor stays
+    EXPECT_EQ(r.rival->modelSprite->GetNode().sortingLayer, r.Layer("Bot Competitor"));
+
+    // And back for a win.
+    r.items->SetOrderLayerResultScene("DressUp");
+    EXPECT_EQ(r.player->modelSprite->GetNode().sortingLayer, r.Layer("DressUp"));
+    EXPECT_EQ(r.player->slots[TypeIndex::DressSet]->GetNode().sortingLayer, r.Layer("DressUp"));
+    EXPECT_EQ(r.player->hatMask->GetNode().sortingLayer, r.Layer("DressUp"));
 }
 
 TEST_F(ModelRigTest, PlacingASlotPlaysTheSparkleExceptForMakeUp) {
