@@ -15,6 +15,7 @@
 #include "engine/UIText.h"
 #include "engine/core/Log.h"
 #include "game/content/LoadDataController.h"
+#include "game/daily/PopupFreeCash.h"
 #include "game/match/CompetitorModel.h"
 #include "game/match/Counting.h"
 #include "game/match/GameController.h"
@@ -27,6 +28,7 @@
 #include "game/rig/DragItemController.h"
 #include "game/rig/ModelController.h"
 #include "game/rig/ModelRig.h"
+#include "game/shop/ShopController.h"
 
 namespace vestara {
 
@@ -122,6 +124,14 @@ bool GamePlayScene::Build(Node& root, Prefabs& prefabs) {
     auto* ui = scene->CreateChild("UIController")->Add<UIController>();
     ui->prefabs = &prefabs;
     if (!ui->Bind(*scene)) return fail();
+    // The shop (the bars' add buttons, too few gems) and the free-cash popup (too little cash).
+    PrefabBinder offers(*scene, "GamePlayScene");
+    Node* shopNode = offers.Node("rayCast/shopPanel");
+    Node* freeCashNode = offers.Node("rayCast/popupFreeCash");
+    if (!offers.Ok()) return fail();
+    ui->shopController = ShopController::Attach(*shopNode);
+    ui->popupFreeCashController = PopupFreeCash::Attach(*freeCashNode);
+    if (!ui->shopController || !ui->popupFreeCashController) return fail();
 
     auto* clothes = clothesList->GetNode().Parent()->Add<ItemScrollView>();
     clothes->list = clothesList;

@@ -24,8 +24,6 @@ namespace {
 
 constexpr const char* kTag = "ItemMakeUpList";
 constexpr const char* kCashUnit = "1";
-constexpr const char* kShopSourceGem = "BuyItemGem";
-constexpr int kFreeCashForItem = 0;
 
 void Show(Node* node, bool shown) {
     if (node && node->ActiveSelf() != shown) node->SetActive(shown);
@@ -230,9 +228,9 @@ bool ItemMakeUpScrollView::Buy(bool withCash) {
         profile->currentItemID = std::to_string(item.id);
         if (auto* ui = UIController::instance) {
             if (withCash)
-                ui->ShowFreeCash(kFreeCashForItem);
+                ui->ShowFreeCash(PopupFreeCashPlacement::BuyItem);
             else
-                ui->ShowShopPanel(kShopSourceGem);
+                ui->ShowShopPanel(PlacementOpenShop::BuyItemGem);
         }
         return false;
     }

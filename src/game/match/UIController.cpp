@@ -25,6 +25,7 @@
 #include "game/common/SoundController.h"
 #include "game/config/FirebaseController.h"
 #include "game/content/LoadDataController.h"
+#include "game/daily/PopupFreeCash.h"
 #include "game/match/GameController.h"
 #include "game/match/ItemController.h"
 #include "game/match/PopupTask.h"
@@ -33,6 +34,7 @@
 #include "game/shell/Currency.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/TutorialState.h"
+#include "game/shop/ShopController.h"
 
 namespace vestara {
 
@@ -383,7 +385,7 @@ void UIController::OnHire() {
 void UIController::OnBuyCash() {
     const int32_t balance = GameManager::instance ? GameManager::instance->Balance(Currency::Soft) : 0;
     if (balance < buyItem_.price) {
-        ShowFreeCash(0);
+        ShowFreeCash(PopupFreeCashPlacement::BuyItem);
         return;
     }
     Interactable(buttonBuy, false);
@@ -408,7 +410,7 @@ void UIController::OnBuyCash() {
 void UIController::OnBuyGem() {
     const int32_t balance = GameManager::instance ? GameManager::instance->Balance(Currency::Hard) : 0;
     if (balance < buyItem_.price) {
-        ShowShopPanel("BuyItemGem");
+        ShowShopPanel(PlacementOpenShop::BuyItemGem);
         return;
     }
     Interactable(buttonBuyHard, false);
@@ -521,25 +523,28 @@ void UIController::ItemButtonMove(Node& rectIn, Node& rectOut) {
     });
 }
 
-// ---- Shop and free cash (their screens arrive later).
+// ---- Shop and free cash.
 
-void UIController::ShowShopPanel(const std::string& actionSource) {
-    if (shopRequested.Count() == 0) {
-        Log::Info(kTag, "the shop would open here (source ", actionSource, "); it is not part of the game yet");
+void UIController::ShowShopPanel(PlacementOpenShop actionSource) {
+    if (!shopController) {
+        Log::Warn(kTag, "this screen has no shop (source ", static_cast<int>(actionSource), ")");
         return;
     }
-    SoundController::PlaySFX(GetRuntime(), "open_popup");
-    shopRequested.Emit(actionSource);
+    shopController->SetActionSource(actionSource);
+    shopController->Open();
 }
-void UIController::AddGemOnClick() { ShowShopPanel("AddGemGameplay"); }
-void UIController::AddCashOnClick() { ShowShopPanel("AddCashGameplay"); }
-void UIController::CloseShopPanel() { Log::Info(kTag, "no shop is open"); }
-void UIController::ShowFreeCash(int source) {
-    if (freeCashRequested.Count() == 0) {
-        Log::Info(kTag, "the free-cash popup would open here (source ", source, "); it is not part of the game yet");
+void UIController::AddGemOnClick() { ShowShopPanel(PlacementOpenShop::AddGemGameplay); }
+void UIController::AddCashOnClick() { ShowShopPanel(PlacementOpenShop::AddCashGameplay); }
+void UIController::CloseShopPanel() {
+    if (shopController) shopController->Close();
+}
+void UIController::ShowFreeCash(PopupFreeCashPlacement source) {
+    if (!popupFreeCashController) {
+        Log::Warn(kTag, "this screen has no free-cash popup (source ", static_cast<int>(source), ")");
         return;
     }
-    freeCashRequested.Emit(source);
+    popupFreeCashController->SetActionSource(source);
+    popupFreeCashController->Open();
 }
 
 // ---- Submission.

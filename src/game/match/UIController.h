@@ -16,13 +16,17 @@
 #include "engine/core/Signal.h"
 #include "game/content/ItemRecords.h"
 #include "game/content/TaskRecords.h"
+#include "game/daily/PopupFreeCashPlacement.h"
+#include "game/shop/PlacementOpenShop.h"
 
 namespace vestara {
 
 class Button;
 class Node;
+class PopupFreeCash;
 class PopupTask;
 class Prefabs;
+class ShopController;
 class TypeController;
 class TypeMakeupController;
 class UIText;
@@ -96,10 +100,10 @@ public:
     Node* clothesTypeRow = nullptr;  // the clothing buttons' scrolling row ("template" below its content)
     Node* makeupTypeRow = nullptr;   // the make-up buttons' row
 
-    // Where the free-cash popup and the shop will listen once they exist; until then a request
-    // nobody hears is logged.
-    Signal<int> freeCashRequested;                  // source
-    Signal<const std::string&> shopRequested;       // action source
+    // The shop and the free-cash popup ("shopPanel", "popupFreeCash"), handed over by the scene
+    // builder; without them their entry points log and return.
+    ShopController* shopController = nullptr;
+    PopupFreeCash* popupFreeCashController = nullptr;
 
     // Clones the category button templates (set by the scene builder before Bind).
     Prefabs* prefabs = nullptr;
@@ -132,12 +136,13 @@ public:
     void HideMakeUpTab();
     void ShowBottomButton();
     void ItemButtonMove(Node& rectIn, Node& rectOut);
-    void ShowShopPanel(const std::string& actionSource);
+    // The shop, told where it was opened from; the bars' add buttons open it.
+    void ShowShopPanel(PlacementOpenShop actionSource);
     void AddGemOnClick();
     void AddCashOnClick();
     void CloseShopPanel();
-    // The free-cash popup (source 0 from the buy popup); until it exists this logs and returns.
-    void ShowFreeCash(int source);
+    // The free-cash popup (BuyItem from the buy popups).
+    void ShowFreeCash(PopupFreeCashPlacement source);
     void PrepareForSubmit();
     void NotFullDressedNotice();
     void CancelSubmit();

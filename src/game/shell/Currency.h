@@ -2,12 +2,19 @@
 // "CASH" mean cash, "HARD" and "GEM" mean gems.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
 namespace vestara {
 
 enum class Currency { Soft, Hard };
+
+// An amount of one currency (one line of a claim that pays several).
+struct CurrencyAmount {
+    Currency currency = Currency::Soft;
+    int32_t amount = 0;
+};
 
 // nullopt for any other name (the caller logs it).
 inline std::optional<Currency> CurrencyFromName(std::string_view name) {

@@ -152,43 +152,57 @@ bool GameManager::Spend(Currency currency, int32_t amount, const LedgerWrites& w
         Log::Info(kTag, "cannot spend ", amount, " ", CurrencyText(currency), ": only ", balance, " held; nothing spent");
         return false;
     }
-    return CommitBalance(currency, balance - amount, writes);
+    return CommitBalances({{currency, balance - amount}}, writes);
 }
 
 bool GameManager::Credit(Currency currency, int32_t amount, const LedgerWrites& writes) {
-    if (amount < 0) {
-        Log::Warn(kTag, "refusing to credit ", amount, " ", CurrencyText(currency), " (a negative amount)");
-        return false;
-    }
-    const int32_t balance = Balance(currency);
-    if (balance > std::numeric_limits<int32_t>::max() - amount) {
-        Log::Warn(kTag, "crediting ", amount, " ", CurrencyText(currency), " to ", balance,
-                  " would overflow the balance; nothing credited");
-        return false;
-    }
-    return CommitBalance(currency, balance + amount, writes);
+    return Credit(std::vector<CurrencyAmount>{{currency, amount}}, writes);
 }
 
-bool GameManager::CommitBalance(Currency currency, int32_t balance, const LedgerWrites& writes) {
+bool GameManager::Credit(const std::vector<CurrencyAmount>& amounts, const LedgerWrites& writes) {
+    // The new balance of each currency named, in the order first named.
+    std::vector<CurrencyAmount> balances;
+    for (const CurrencyAmount& credit : amounts) {
+        if (credit.amount < 0) {
+            Log::Warn(kTag, "refusing to credit ", credit.amount, " ", CurrencyText(credit.currency), " (a negative amount)");
+            return false;
+        }
+        auto it = std::find_if(balances.begin(), balances.end(), [&](const CurrencyAmount& b) { return b.currency == credit.currency; });
+        if (it == balances.end()) it = balances.insert(balances.end(), {credit.currency, Balance(credit.currency)});
+        if (it->amount > std::numeric_limits<int32_t>::max() - credit.amount) {
+            Log::Warn(kTag, "crediting ", credit.amount, " ", CurrencyText(credit.currency), " to ", it->amount,
+                      " would overflow the balance; nothing credited");
+            return false;
+        }
+        it->amount += credit.amount;
+    }
+    return CommitBalances(balances, writes);
+}
+
+bool GameManager::CommitBalances(const std::vector<CurrencyAmount>& balances, const LedgerWrites& writes) {
+    std::string what;
+    for (const CurrencyAmount& b : balances) what += (what.empty() ? "" : " and ") + std::string(CurrencyText(b.currency));
     Prefs* prefs = GetRuntime().prefs;
     if (!prefs) {
-        Log::Error(kTag, "no preference store; the ", CurrencyText(currency), " payment is not made");
+        Log::Error(kTag, "no preference store; the ", what, " payment is not made");
         return false;
     }
-    const char* key = BalanceKey(currency);
     const bool committed = prefs->Transaction([&](Prefs& store) {
-        store.SetInt(key, balance);
+        for (const CurrencyAmount& b : balances) store.SetInt(BalanceKey(b.currency), b.amount);
         if (writes) writes(store);
         return true;
     });
     if (!committed) {
-        Log::Error(kTag, "the ", CurrencyText(currency), " payment was not saved; the balance stays ", Balance(currency));
+        Log::Error(kTag, "the ", what, " payment was not saved; the balances stay as they were");
         return false;
     }
     // Only what the file now holds is shown and reported.
-    const int32_t stored = prefs->GetInt(key, balance);
-    ShowBalance(currency, stored);
-    AnalyticsUserProperties::SendUserProperty(key, stored);
+    for (const CurrencyAmount& b : balances) {
+        const char* key = BalanceKey(b.currency);
+        const int32_t stored = prefs->GetInt(key, b.amount);
+        ShowBalance(b.currency, stored);
+        AnalyticsUserProperties::SendUserProperty(key, stored);
+    }
     SetUserPropertyOffline();
     return true;
 }

@@ -81,6 +81,9 @@ public:
     // Adds amount (>= 0) to the balance and makes `writes` in one transaction; false, nothing
     // changed, when the store refuses (or the sum would overflow int32).
     [[nodiscard]] bool Credit(Currency currency, int32_t amount, const LedgerWrites& writes = {});
+    // Several amounts of one claim (an ad that pays cash and gems) and `writes`, all in one
+    // transaction; a currency may come more than once. False, nothing changed, as above.
+    [[nodiscard]] bool Credit(const std::vector<CurrencyAmount>& amounts, const LedgerWrites& writes = {});
     // The balance as shown: loaded from the store, changed by the setters and committed payments.
     int32_t Balance(Currency currency) const;
 
@@ -113,8 +116,8 @@ public:
 
 private:
     void ParseLevelUnlock(const std::string& text);
-    // Commits the new balance with the writes, then shows and reports it.
-    bool CommitBalance(Currency currency, int32_t balance, const LedgerWrites& writes);
+    // Commits the new balances with the writes, then shows and reports them.
+    bool CommitBalances(const std::vector<CurrencyAmount>& balances, const LedgerWrites& writes);
     // The cached balance and its displays.
     void ShowBalance(Currency currency, int32_t value);
 };

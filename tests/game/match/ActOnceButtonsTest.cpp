@@ -14,11 +14,14 @@
 #include "engine/Node.h"
 #include "game/ads/IronsourceController.h"
 #include "game/attribution/AdjustManager.h"
+#include "game/daily/PopupFreeCash.h"
+#include "game/match/AdScreenTestSupport.h"
 #include "game/match/GameController.h"
 #include "game/match/ItemMakeUpScrollView.h"
 #include "game/match/ScoreController.h"
 #include "game/match/ScreenTestSupport.h"
 #include "game/match/TypeIndex.h"
+#include "game/shop/ShopController.h"
 #include "services/FakeAdNetwork.h"
 #include "services/FakeAttribution.h"
 #include "support/LogCatcher.h"
@@ -28,7 +31,6 @@ namespace {
 
 using testing::ScreenWorld;
 
-constexpr double kIntro = 6;  // the match intro, after which the lists are shown
 constexpr int32_t kOfferId = 4242;
 
 Item Offer(int32_t price, const char* unit) {
@@ -43,30 +45,7 @@ Item Offer(int32_t price, const char* unit) {
 using Tally = std::map<std::string, int64_t>;
 
 // The dress-up screen with attribution and a scriptable ad network beside it.
-struct World {
-    World() {
-        w.TutorialDone(true);
-        w.Trophies(50);  // every category and item open
-        w.Open(2381, [this] {
-            w.remote->is_adjust_event = 1;
-            w.remote->enable_rent_item_by_reward = 1;
-        });
-        services.attribution = &attribution;
-        services.adNetwork = &network;
-        Kept("AdjustManager")->Add<AdjustManager>(services, &w.settings);
-        ads = Kept("IronsourceController")->Add<IronsourceController>(services, &w.settings, &w.prefabs);
-        w.Run(kIntro);
-        w.CloseTaskPopup();
-        ads->StartInit();
-        w.Run(1.1);
-        network.SucceedInit();
-        network.unit.Loaded();
-    }
-    Node* Kept(const char* name) {
-        Node* node = w.runtime.CreateNode(name);
-        w.runtime.KeepAlive(node);
-        return node;
-    }
+struct World : testing::AdScreenWorld {
     Prefs& P() { return *w.prefs; }
     int64_t Owned() { return static_cast<int64_t>(PlayerPrefsX::GetIntArray(P(), GameController::kItemBoughtKey).size()); }
     int64_t Hired() { return static_cast<int64_t>(PlayerPrefsX::GetIntArray(P(), GameController::kHireIdKey).size()); }
@@ -83,6 +62,28 @@ struct World {
             {"attribution", Attributed()}};
         for (const char* event : events) tally[event] = Count(event);
         return tally;
+    }
+
+    // What a free-offer ad changes: the ads shown, both balances, the source records.
+    Tally FreeOffers() {
+        return Tally{{"ads shown", static_cast<int64_t>(network.unit.shows.size())},
+                     {"cash", P().GetInt(PrefKeys::kCurCash)},
+                     {"gems", P().GetInt(PrefKeys::kCurGem)},
+                     {"source", Count("source")}};
+    }
+    // What a popup's close changes: its close sound, and whether it is shown.
+    Tally Closed(Node& popup) {
+        return Tally{{"close sounds", static_cast<int64_t>(w.Played("close_popup"))}, {"shown", popup.ActiveSelf() ? 1 : 0}};
+    }
+    ShopController& Shop() {
+        w.ui->AddGemOnClick();
+        w.Run(1);
+        return *w.ui->shopController;
+    }
+    PopupFreeCash& FreeCash() {
+        w.ui->ShowFreeCash(PopupFreeCashPlacement::BuyItem);
+        w.Run(1);
+        return *w.ui->popupFreeCashController;
     }
 
     // The first item of the current clothes list priced in unit, as its list position.
@@ -129,13 +130,6 @@ struct World {
         EXPECT_TRUE(list.IsPopupOpen()) << "no lip colour priced in " << unit;
         return list;
     }
-
-    // The services outlive the screen (and the ad controller in it).
-    FakeAttribution attribution;
-    FakeAdNetwork network;
-    Services services;
-    ScreenWorld w;
-    IronsourceController* ads = nullptr;
 };
 
 struct Row {
@@ -199,6 +193,18 @@ const Row kRows[] = {
      },
      {},
      [](World& o) { return o.Paid(false, {"normal_buy_item_gem"}); }},
+    {"shop: the watch button", [](World& o) { return &o.Shop().btnWatch->GetNode(); },
+     [](World& o) { o.WatchToTheEnd(); }, [](World& o) { return o.FreeOffers(); }},
+    {"shop: the close button", [](World& o) { return &o.Shop().btnClose->GetNode(); }, {},
+     [](World& o) { return o.Closed(o.w.ui->shopController->GetNode()); }},
+    {"free-cash popup: the watch button", [](World& o) { return &o.FreeCash().btnWatch->GetNode(); },
+     [](World& o) {
+         o.WatchToTheEnd();
+         o.w.Run(1);
+     },
+     [](World& o) { return o.FreeOffers(); }},
+    {"free-cash popup: the close button", [](World& o) { return &o.FreeCash().btnClose->GetNode(); }, {},
+     [](World& o) { return o.Closed(o.w.ui->popupFreeCashController->GetNode()); }},
 };
 
 enum class Taps { Once, TwiceInOneFrame, TwiceInTwoFrames };

@@ -18,6 +18,7 @@
 #include "engine/UIText.h"
 #include "engine/Animator.h"
 #include "engine/SpriteRenderer.h"
+#include "game/daily/PopupFreeCash.h"
 #include "game/match/CompetitorModel.h"
 #include "game/match/GameController.h"
 #include "game/match/ScreenTestSupport.h"
@@ -150,8 +151,9 @@ TEST(UIControllerTest, BuyingWithTooLittleCashAsksForFreeCashAndLeavesTheItemUnp
         w.TutorialDone(true);
         w.Open(2381);
         w.Run(kIntro);
-        std::vector<int> sources;
-        ScopedConnection listen = w.ui->freeCashRequested.Connect([&](int source) { sources.push_back(source); });
+        PopupFreeCash* freeCash = w.ui->popupFreeCashController;
+        ASSERT_NE(freeCash, nullptr);
+        freeCash->actionSource = PopupFreeCashPlacement::PlayEvent;
         const Item offer = Offer(300, "1");
         w.profile->softCurrencyChanged(offer.price + c.balanceOverPrice);
         w.ui->ShowComfirmBuyPopup(1, offer);
@@ -160,13 +162,14 @@ TEST(UIControllerTest, BuyingWithTooLittleCashAsksForFreeCashAndLeavesTheItemUnp
         ScreenWorld::Tap(w.ui->buttonBuy);
         w.Run(1);
         if (c.asksFreeCash) {
-            EXPECT_EQ(sources, std::vector<int>{0});
+            EXPECT_TRUE(freeCash->IsOpen());
+            EXPECT_EQ(freeCash->actionSource, PopupFreeCashPlacement::BuyItem);
             EXPECT_EQ(w.profile->softCurrency, offer.price - 1);
             EXPECT_FALSE(GameController::instance->CheckSaveItem(offer.id));
             EXPECT_FALSE(w.ui->btnSubmit->ActiveSelf());  // the offer stays open
             EXPECT_TRUE(w.Events("normal_buy_item_cash").empty());
         } else {
-            EXPECT_TRUE(sources.empty());
+            EXPECT_FALSE(freeCash->IsOpen());
             EXPECT_TRUE(w.ui->btnSubmit->ActiveSelf());  // bought: the offer closed
             auto bought = w.Events("normal_buy_item_cash");
             ASSERT_EQ(bought.size(), 1u);
@@ -320,8 +323,8 @@ TEST(UIControllerTest, AControllerWithoutItsScreenTakesEveryCall) {
     ui->ResetAllTypeButton();
     ui->CloseLoadingAds();
     ui->ApplySafeArea();
-    ui->ShowShopPanel("AddGemGameplay");
-    ui->ShowFreeCash(0);
+    ui->ShowShopPanel(PlacementOpenShop::AddGemGameplay);
+    ui->ShowFreeCash(PopupFreeCashPlacement::BuyItem);
     runtime.GetInput().QueueBack();
     for (int i = 0; i < 60; ++i) runtime.Tick(ScreenWorld::kFrame);
     EXPECT_FALSE(ui->isMotion);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 #include <regex>
+#include <vector>
 
 #include "engine/Device.h"
 #include "engine/Node.h"
@@ -173,6 +174,41 @@ TEST_F(GameManagerTest, SpendAndCreditCommitTheBalanceWithTheLedgerOrNothing) {
             EXPECT_TRUE(shown.empty());
             for (const auto& [name, value] : launch.analytics.propertyLog) EXPECT_NE(name, key);
         }
+    }
+}
+
+// One claim of several amounts: every balance in one transaction, a currency named twice gets
+// both, and one amount that cannot be credited leaves every balance as it was.
+TEST_F(GameManagerTest, ACreditOfSeveralAmountsCommitsThemAllOrNone) {
+    struct Case {
+        const char* name;
+        std::vector<CurrencyAmount> amounts;
+        bool done;
+        int32_t cash, gems;  // after
+    };
+    constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+    const Case cases[] = {
+        {"cash and gems", {{Currency::Soft, 500}, {Currency::Hard, 5}}, true, 600, 15},
+        {"cash twice", {{Currency::Soft, 500}, {Currency::Soft, 50}}, true, 650, 10},
+        {"nothing", {}, true, 100, 10},
+        {"a negative amount", {{Currency::Soft, 500}, {Currency::Hard, -1}}, false, 100, 10},
+        {"gems past the limit", {{Currency::Soft, 500}, {Currency::Hard, kMax - 5}}, false, 100, 10},
+        {"cash up to the limit in two parts", {{Currency::Soft, kMax - 200}, {Currency::Soft, 100}}, true, kMax, 10},
+        {"cash past the limit in two parts", {{Currency::Soft, kMax - 200}, {Currency::Soft, 101}}, false, 100, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs->DeleteAll();
+        Launch launch(*prefs, 1);
+        GameManager& profile = launch.Profile();
+        profile.softCurrencyChanged(100);
+        profile.hardCurrencyChanged(10);
+        EXPECT_EQ(profile.Credit(c.amounts, [](Prefs& p) { p.SetInt("CLAIMED", 1); }), c.done);
+        EXPECT_EQ(prefs->GetInt("cur_cash"), c.cash);
+        EXPECT_EQ(prefs->GetInt("cur_gem"), c.gems);
+        EXPECT_EQ(profile.softCurrency, c.cash);
+        EXPECT_EQ(profile.hardCurrency, c.gems);
+        EXPECT_EQ(prefs->Has("CLAIMED"), c.done);
     }
 }
 
