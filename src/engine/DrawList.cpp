@@ -49,21 +49,24 @@ void DrawList::Visit(Node& node, const Canvas* canvas, const Node* canvasNode, u
             case DrawRole::Sprite: item.kind = DrawKind::Sprite; break;
             case DrawRole::Mask: item.kind = DrawKind::Mask; break;
             case DrawRole::Particles: item.kind = DrawKind::Particles; break;
-            case DrawRole::Image:
-            case DrawRole::Text:
-                item.kind = role == DrawRole::Image ? DrawKind::Image : DrawKind::Text;
-                item.canvas = canvas;
-                if (canvas) {
-                    item.overlay = canvas->overlay ? 1 : 0;
-                    item.layer = canvasNode->sortingLayer;
-                    item.order = canvasNode->sortingOrder;
-                } else {
-                    item.overlay = 1;
-                    item.layer = 0;
-                    item.order = 0;
-                }
-                break;
+            case DrawRole::Image: item.kind = DrawKind::Image; break;
+            case DrawRole::Text: item.kind = DrawKind::Text; break;
             default: continue;
+        }
+        // UI pictures sort with their canvas (outside one, as an overlay). Particles inside a
+        // canvas (a firework on a popup) draw with it too, among its pictures.
+        const bool picture = item.kind == DrawKind::Image || item.kind == DrawKind::Text;
+        if (picture || (item.kind == DrawKind::Particles && canvas)) {
+            item.canvas = canvas;
+            if (canvas) {
+                item.overlay = canvas->overlay ? 1 : 0;
+                item.layer = canvasNode->sortingLayer;
+                item.order = canvasNode->sortingOrder;
+            } else {
+                item.overlay = 1;
+                item.layer = 0;
+                item.order = 0;
+            }
         }
         items_.push_back(item);
     }

@@ -1,5 +1,7 @@
-// Drawing order: sorting layer first, then order, then hierarchy; overlay UI above the world.
+// Drawing order: sorting layer first, then order, then hierarchy; overlay UI above the world;
+// particles inside a canvas among its pictures.
 #include "engine/Canvas.h"
+#include "engine/ParticleEffect.h"
 #include "render/RenderTestSupport.h"
 
 namespace vestara::testing {
@@ -69,6 +71,27 @@ TEST_F(SortingTest, CameraSpaceCanvasSortsAmongSpritesByItsLayer) {
     canvas->sortingLayer = 2;  // in front
     runtime.MarkHierarchyDirty();
     EXPECT_TRUE(Near(PixelAt(Frame(), 375, 667), kGreen));
+}
+
+// A particle effect on a popup draws with the popup's canvas: over the pictures before it in the
+// hierarchy, under those after it (not under the whole overlay, where no one would see it).
+TEST_F(SortingTest, ParticlesInACanvasDrawAmongItsPictures) {
+    Node* canvas = UiNode("canvas", {0, 0, 750, 1334});
+    canvas->Add<Canvas>();
+    UiNode("card", {175, 467, 400, 400}, canvas)->Add<UIImage>()->color = {0, 1, 0, 1};
+    Node* spark = UiNode("spark", {325, 617, 100, 100}, canvas);
+    auto* fx = spark->Add<ParticleEffect>();
+    fx->startColor = fx->endColor = {1, 0, 0, 1};
+    Particle p;
+    p.position = spark->WorldPosition();  // the canvas centre
+    p.size = 2;                            // 200 px across
+    p.lifetime = 10;
+    fx->MutableParticles().push_back(p);
+    UiNode("label", {365, 657, 20, 20}, canvas)->Add<UIImage>()->color = {0, 0, 1, 1};
+    Image frame = Frame();
+    EXPECT_TRUE(Near(PixelAt(frame, 395, 667), kRed, 10)) << "over the card before it";
+    EXPECT_TRUE(Near(PixelAt(frame, 375, 667), kBlue, 10)) << "under the label after it";
+    EXPECT_TRUE(Near(PixelAt(frame, 200, 500), kGreen, 10));
 }
 
 }  // namespace

@@ -10,7 +10,6 @@
 #include <string>
 
 #include "engine/Button.h"
-#include "engine/Input.h"
 #include "engine/Node.h"
 #include "game/ads/IronsourceController.h"
 #include "game/attribution/AdjustManager.h"
@@ -207,7 +206,7 @@ const Row kRows[] = {
      [](World& o) { return o.Closed(o.w.ui->popupFreeCashController->GetNode()); }},
 };
 
-enum class Taps { Once, TwiceInOneFrame, TwiceInTwoFrames };
+using Taps = ScreenWorld::Taps;
 
 // A fresh screen, the row's button tapped as given; the tally before and after.
 std::pair<Tally, Tally> Play(const Row& row, Taps taps) {
@@ -217,23 +216,8 @@ std::pair<Tally, Tally> Play(const Row& row, Taps taps) {
         ADD_FAILURE() << "no button";
         return {};
     }
-    Input& input = o.w.runtime.GetInput();
-    const Vec2 at = button->ScreenCentre();
-    const Node* target = input.TapTarget(at);
-    EXPECT_TRUE(target && (target == button || button->IsDescendantOf(target) || target->IsDescendantOf(button)))
-        << button->Path() << " is covered by " << (target ? target->Path() : "nothing");
     const Tally before = row.tally(o);
-    auto press = [&] {
-        input.QueuePointerDown(at);
-        input.QueuePointerUp(at);
-    };
-    press();
-    if (taps == Taps::TwiceInOneFrame) press();
-    o.w.runtime.Tick(ScreenWorld::kFrame);
-    if (taps == Taps::TwiceInTwoFrames) {
-        press();
-        o.w.runtime.Tick(ScreenWorld::kFrame);
-    }
+    o.w.TapThrough(button, taps);
     o.w.Run(1);
     if (row.finish) row.finish(o);
     return {before, row.tally(o)};
@@ -241,13 +225,7 @@ std::pair<Tally, Tally> Play(const Row& row, Taps taps) {
 
 TEST(ActOnceButtonsTest, ASecondTapChangesNothingMore) {
     testing::LogCatcher quiet;
-    for (const Row& row : kRows) {
-        SCOPED_TRACE(row.name);
-        const auto [before, once] = Play(row, Taps::Once);
-        EXPECT_NE(once, before) << "one tap does what the button is for";
-        EXPECT_EQ(Play(row, Taps::TwiceInOneFrame).second, once) << "two taps in one frame";
-        EXPECT_EQ(Play(row, Taps::TwiceInTwoFrames).second, once) << "two taps in two frames";
-    }
+    testing::ExpectActsOnce(kRows, Play);
 }
 
 // The hire button of either popup stays disabled while its ad runs; an ad closed before its

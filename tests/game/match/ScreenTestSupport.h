@@ -15,6 +15,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Button.h"
+#include "engine/Input.h"
 #include "engine/Node.h"
 #include "engine/Prefabs.h"
 #include "engine/Runtime.h"
@@ -150,6 +151,30 @@ public:
         node->Get<Button>()->Click();
     }
 
+    enum class Taps { Once, TwiceInOneFrame, TwiceInTwoFrames };
+    // Taps the button through the input system as a finger would, failing when something else
+    // would take the touch: once, twice in one frame (two presses queued) or twice in two frames
+    // in a row (as the driver does); a frame runs after each.
+    void TapThrough(Node* button, Taps taps) {
+        ASSERT_NE(button, nullptr);
+        Input& input = runtime.GetInput();
+        const Vec2 at = button->ScreenCentre();
+        const Node* target = input.TapTarget(at);
+        EXPECT_TRUE(target && (target == button || button->IsDescendantOf(target) || target->IsDescendantOf(button)))
+            << button->Path() << " is covered by " << (target ? target->Path() : "nothing");
+        auto press = [&] {
+            input.QueuePointerDown(at);
+            input.QueuePointerUp(at);
+        };
+        press();
+        if (taps == Taps::TwiceInOneFrame) press();
+        runtime.Tick(kFrame);
+        if (taps == Taps::TwiceInTwoFrames) {
+            press();
+            runtime.Tick(kFrame);
+        }
+    }
+
     TempDir dir;
     Assets assets;
     Files files;
@@ -166,5 +191,19 @@ public:
     UIController* ui = nullptr;
     bool built = false;
 };
+
+// Each row's button acts once: one tap changes what the button is for, and two taps in one frame
+// or in two frames leave the same. play(row, taps) plays a fresh screen and gives the tally before
+// and after.
+template <class Row, size_t N, class Play>
+void ExpectActsOnce(const Row (&rows)[N], Play play) {
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto [before, once] = play(row, ScreenWorld::Taps::Once);
+        EXPECT_NE(once, before) << "one tap does what the button is for";
+        EXPECT_EQ(play(row, ScreenWorld::Taps::TwiceInOneFrame).second, once) << "two taps in one frame";
+        EXPECT_EQ(play(row, ScreenWorld::Taps::TwiceInTwoFrames).second, once) << "two taps in two frames";
+    }
+}
 
 }  // namespace vestara::testing
