@@ -1,5 +1,6 @@
 #include "game/judging/GradingScoreAnim.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -151,57 +152,18 @@ void GradingScoreAnim::StartGrading() {
 }
 
 Routine GradingScoreAnim::Grading() {
-    Runtime& runtime = GetRuntime();
-    Rng& rng = runtime.Random().judging;
     const ScoreController* scores = ScoreController::instance;
     const float player = scores ? scores->playerScore : 0.f;
     const float rival = scores ? scores->competitorScore : 0.f;
-    const int n = playerNumberItem, m = competitorNumberItem;
 
     co_await Wait(kStartDelay);
     ShowScorePanel();
     co_await Wait(kAfterFadeDelay);
 
-    // The player's items: the first half, a random part of the score, the rest.
-    for (int i = 0; i < n / 2; ++i) {
-        StartRoutine(PlayAnim(i, playerIdSelected[i], true));
-        co_await Wait(waitZoomIN);
-    }
-    FlySparks(true);
-    co_await Wait(kFlightSeconds);
-    const float p = rng.Range(kPartMin, kPartMax);
-    RemoveSparks();
-    CountTo(true, player * p);
-    for (int i = n / 2; i < n; ++i) {
-        StartRoutine(PlayAnim(i, playerIdSelected[i], true));
-        co_await Wait(waitZoomIN);
-    }
-    FlySparks(true);
-    co_await Wait(kFlightSeconds);
-    RemoveSparks();
-    CountTo(true, player);
-    co_await Wait(duration / 2);
-
+    co_await RevealSide(true, player);
     // The competitor steps in front.
     PlayerLayer(CompetitorModel::kLoseLayer, true);
-
-    for (int i = 0; i < m / 2; ++i) {
-        StartRoutine(PlayAnim(i, competitorIdSelected[i], false));
-        co_await Wait(waitZoomIN);
-    }
-    FlySparks(false);
-    co_await Wait(kFlightSeconds);
-    RemoveSparks();
-    CountTo(false, rival * (1 - p));
-    for (int i = m / 2; i < m; ++i) {
-        StartRoutine(PlayAnim(i, competitorIdSelected[i], false));
-        co_await Wait(waitZoomIN);
-    }
-    FlySparks(false);
-    co_await Wait(kFlightSeconds);
-    RemoveSparks();
-    CountTo(false, rival);
-    co_await Wait(duration / 2);
+    co_await RevealSide(false, rival);
 
     // The totals alone decide; a player level with the competitor wins.
     const bool playerWins = !(player < rival);
@@ -211,6 +173,31 @@ Routine GradingScoreAnim::Grading() {
     co_await Wait(kBannerDelay);
     co_await ShowWinner();
     OpenResult();
+}
+
+Routine GradingScoreAnim::RevealSide(bool isPlayer, float score) {
+    const std::vector<SpriteRenderer*>& points = isPlayer ? playerIdSelected : competitorIdSelected;
+    const int n = std::min(isPlayer ? playerNumberItem : competitorNumberItem, static_cast<int>(points.size()));
+    // The first half, a part of the score (the player's share drawn, the competitor's the rest),
+    // then the second half and the whole score.
+    for (int i = 0; i < n / 2; ++i) {
+        StartRoutine(PlayAnim(i, points[i], isPlayer));
+        co_await Wait(waitZoomIN);
+    }
+    FlySparks(isPlayer);
+    co_await Wait(kFlightSeconds);
+    if (isPlayer) part_ = GetRuntime().Random().judging.Range(kPartMin, kPartMax);
+    RemoveSparks();
+    CountTo(isPlayer, score * (isPlayer ? part_ : 1 - part_));
+    for (int i = n / 2; i < n; ++i) {
+        StartRoutine(PlayAnim(i, points[i], isPlayer));
+        co_await Wait(waitZoomIN);
+    }
+    FlySparks(isPlayer);
+    co_await Wait(kFlightSeconds);
+    RemoveSparks();
+    CountTo(isPlayer, score);
+    co_await Wait(duration / 2);
 }
 
 Routine GradingScoreAnim::PlayAnim(int i, SpriteRenderer* item, bool isPlayer) {

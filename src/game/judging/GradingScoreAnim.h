@@ -109,6 +109,8 @@ public:
 
 private:
     Routine Grading();
+    // One model's points: sparks in two halves, the counter rolled to a part and then the whole.
+    Routine RevealSide(bool isPlayer, float score);
     // Both displays and the panel fade in; each counter appears when its display is in.
     void ShowScorePanel();
     Routine FadeInDisplay(Node* display, Node* counter);
@@ -130,6 +132,7 @@ private:
     Node* MakeSpark(bool isPlayer, const SpriteRenderer& item);
     Counting* CounterOf(bool isPlayer) const;
 
+    float part_ = 0;  // the share of the player's score rolled up after the first half
     bool isGrading_ = false;
     bool winnerDone_ = false;
 };
