@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -20,12 +21,15 @@
 #include "engine/SpriteMask.h"
 #include "engine/SpriteRenderer.h"
 #include "front/FrontEnd.h"
+#include "game/judging/GradingScoreAnim.h"
 #include "game/match/CompetitorModel.h"
 #include "game/match/GameController.h"
 #include "game/match/ItemController.h"
+#include "game/match/ScoreController.h"
 #include "game/match/ScreenTestSupport.h"
 #include "game/match/TypeIndex.h"
 #include "game/match/TypeController.h"
+#include "game/match/UIController.h"
 #include "game/match/WinRateController.h"
 #include "game/rig/ModelRig.h"
 #include "game/rig/SubTypeController.h"
@@ -293,8 +297,8 @@ protected:
             return item ? item->thumb_top : std::string();
         };
         bootsCutDress = marker(o.dress) == Item::kShoeMaskMarker && marker(o.shoes) == Item::kShoeMaskMarker;
-        // The competitor's sure-loss draw copies the player's categories; with one item left in
-        // each, it copies the player's items.
+        // The competitor's draw copies the player's categories; with one item left in each, it
+        // copies the player's items.
         WinRateController::instance->isDefinitelyWin = true;
         for (int32_t type : {TypeAt(TypeIndex::DressSet), TypeAt(TypeIndex::Shoes), TypeAt(TypeIndex::Hair), kHatType}) {
             auto worn = items->idItemSelected.find(type);
@@ -302,6 +306,18 @@ protected:
             std::vector<Item>& list = items->itemData[type];
             std::erase_if(list, [&](const Item& item) { return item.id != worn->second; });
         }
+        // A forced loss dresses the competitor in the best of every list: with the other lists
+        // empty it wears the player's look too (no top and bottom instead of the dress, no veil
+        // over the hat).
+        std::vector<int32_t> keep{TypeAt(TypeIndex::DressSet), TypeAt(TypeIndex::Shoes), TypeAt(TypeIndex::Hair), kHatType};
+        for (auto& [type, list] : items->itemData)
+            if (std::find(keep.begin(), keep.end(), type) == keep.end()) list.clear();
+    }
+
+    // Runs frames until done() holds, for at most seconds of game time.
+    bool RunUntil(const std::function<bool()>& done, double seconds) {
+        for (double t = 0; t < seconds && !done(); t += ScreenWorld::kFrame) w().runtime.Tick(ScreenWorld::kFrame);
+        return done();
     }
 
     static int32_t TypeAt(int index) { return LoadDataController::CurrentTypes()[index].id; }
@@ -375,23 +391,27 @@ TEST_P(MatchModelsTest, BothModelsDrawTheirWholeLookAtEveryStepOfTheResult) {
         const Worn theirs = Of("the competitor", rival, *CompetitorModel::instance->rig);
         ExpectWhole(mine, rival, "dressing");
 
+        // The judging show runs as in a match, its outcome forced.
+        ScoreController::ForceNextOutcome(win);
         game->Submit();
-        w().Run(2.5);  // the competitor's pictures and its slot masks are in
+        w().Run(1.5);  // the competitor's pictures and its slot masks are in; it waits off stage
         ExpectWhole(mine, rival, "submitted");
-        ExpectWhole(theirs, player, "submitted");
 
-        game->StartRoutine(game->ScoreCounting());
-        w().Run(2);
+        UIController& ui = *w().ui;
+        ASSERT_TRUE(RunUntil([&] { return !ui.isWaiting && rival->groupAlpha >= 1; }, 6)) << "the countdown ends";
+        w().Run(1);
         ExpectWhole(mine, rival, "after the competitor's entrance");
         ExpectWhole(theirs, player, "after the competitor's entrance");
 
         // The grading puts the player's model behind the competitor's.
-        items->SetOrderLayerResultScene("PlayerLose");
+        const int lose = w().runtime.Layers().IndexOf("PlayerLose");
+        ASSERT_TRUE(RunUntil([&] { return items->rig->modelSprite->GetNode().sortingLayer == lose; }, 30));
         w().Run(0.1);
         ExpectWhole(mine, rival, "behind the competitor");
         ExpectWhole(theirs, player, "behind the competitor");
 
-        game->Winner(win);
+        GradingScoreAnim& show = *GradingScoreAnim::instance;
+        ASSERT_TRUE(RunUntil([&] { return show.WinnerDone(); }, 30));
         w().Run(1);
         ExpectWhole(mine, rival, win ? "won" : "lost");
         ExpectWhole(theirs, player, win ? "won" : "lost");

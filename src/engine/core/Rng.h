@@ -1,7 +1,7 @@
 // Seeded random numbers with our own algorithm (PCG32), so the same seed draws the same game on
 // every standard library. Integer draws are in [a, b) and return a when b <= a; real draws are in
-// [a, b]. One generator per purpose (gameplay, cosmetic) keeps art changes from shifting gameplay;
-// a third one makes the identifiers that must differ between installs.
+// [a, b]. One generator per purpose (gameplay, cosmetic, the judging show) keeps art changes from
+// shifting gameplay; another one makes the identifiers that must differ between installs.
 #pragma once
 
 #include <cstdint>
@@ -37,12 +37,15 @@ uint64_t EntropySeed(uint64_t fallback);
 struct RandomStreams {
     Rng gameplay;
     Rng cosmetic;
+    // The judging show's draws (countdown, partial scores, spark arcs): seeded, so a run replays,
+    // and apart, so the show never shifts the gameplay draws.
+    Rng judging;
     // Identifiers that must differ between installs (the analytics user id): drawn from the seed
     // when the seed was chosen (tests, a given seed), so such a run is reproducible, and from the
     // system's entropy otherwise, so two installs started in the same millisecond never share one.
     Rng identity;
     explicit RandomStreams(uint64_t seed, bool seedChosen = true)
-        : gameplay(seed, 1), cosmetic(seed, 2),
+        : gameplay(seed, 1), cosmetic(seed, 2), judging(seed, 4),
           identity(seedChosen ? Rng(seed, 3) : Rng(EntropySeed(seed), EntropySeed(3))) {}
 };
 

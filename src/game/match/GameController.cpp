@@ -354,7 +354,7 @@ void GameController::Submit() {
 
 Routine GameController::ScoreCounting() {
     Runtime& runtime = GetRuntime();
-    if (UIController* ui = UIController::instance; ui && ui->waittingPanel) ui->waittingPanel->SetActive(false);
+    if (UIController* ui = UIController::instance) ui->CloseWaittingPanel();
     Audio& audio = runtime.GetAudio();
     MusicVolumeTo(&GetNode(), audio, 0, 2).OnComplete([&audio] {
         audio.StopMusic();

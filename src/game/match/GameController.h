@@ -75,7 +75,7 @@ public:
     std::string currentTypeItemHire;  // "clothes" or "makeup"
 
     // The grading presentation, started one second into the competitor's reveal (set by the
-    // judging screen; unset, the reveal ends there).
+    // scene builder to the judging show; unset, the reveal ends there).
     std::function<void()> onStartGrading;
 
     Routine startGame();

@@ -16,6 +16,7 @@
 #include "engine/core/Log.h"
 #include "game/content/LoadDataController.h"
 #include "game/daily/PopupFreeCash.h"
+#include "game/judging/GradingScoreAnim.h"
 #include "game/match/CompetitorModel.h"
 #include "game/match/Counting.h"
 #include "game/match/GameController.h"
@@ -157,6 +158,15 @@ bool GamePlayScene::Build(Node& root, Prefabs& prefabs) {
     Node* playerCanvas = playerNode->Find("canvasPlayer");
     game->canvasPlayer = playerCanvas ? playerCanvas->Get<Canvas>() : nullptr;
     game->rayCast = screenCanvas;
+
+    // The judging show: listed at the countdown of the screen's submit scene, started one second
+    // into the competitor's entrance.
+    auto* grading = GradingScoreAnim::Attach(*scene, prefabs, *playerRig, *competitorRig);
+    if (!grading) return fail();
+    ui->gradingScoreAnim = grading;
+    game->onStartGrading = [] {
+        if (auto* show = GradingScoreAnim::instance) show->StartGrading();
+    };
 
     tool->Add<DragItemController>();
     Log::Info(kTag, "match scene built with ", types.size(), " slots per model");

@@ -26,6 +26,8 @@
 #include "game/config/FirebaseController.h"
 #include "game/content/LoadDataController.h"
 #include "game/daily/PopupFreeCash.h"
+#include "game/judging/ContestantCard.h"
+#include "game/judging/GradingScoreAnim.h"
 #include "game/match/GameController.h"
 #include "game/match/ItemController.h"
 #include "game/match/PopupTask.h"
@@ -142,6 +144,9 @@ bool UIController::Bind(Node& screen) {
     find("btnAddCash");
     find("btnAddGem");
     if (!find.Ok()) return false;
+    playerCard = ContestantCard::Attach(*playerInfo, true);
+    competitorCard = ContestantCard::Attach(*competitorInfo, false);
+    if (!playerCard || !competitorCard) return false;  // logged
     clothesTypeRow = clothesRow;
     makeupTypeRow = makeupRow;
 
@@ -582,8 +587,61 @@ void UIController::CancelSubmit() {
 }
 
 void UIController::SubmitScene() {
-    Log::Info(kTag, "the look is submitted; the judging show is not part of the game yet");
+    if (submitScene_) return;
+    submitScene_ = true;
+    // The competitor is dressed now but comes on stage only after the countdown.
+    if (GameController* game = GameController::instance; game && game->transformCompetitor)
+        game->transformCompetitor->groupAlpha = 0;
+    StartRoutine(SubmitSequence());
 }
+
+Routine UIController::SubmitSequence() {
+    for (ContestantCard* card : {playerCard, competitorCard}) {
+        if (!card) continue;
+        card->Fill();
+        card->GetNode().SetActive(false);
+    }
+    co_await Wait(kCardsDelay);
+    for (ContestantCard* card : {playerCard, competitorCard}) {
+        if (!card) continue;
+        Node& node = card->GetNode();
+        node.localScale = {0, 0, 1};
+        node.SetActive(true);
+        ScaleTo(&node, 1, kCardPopSeconds, Ease::OutBack);
+    }
+    if (waittingPanel) ShowPanel(*waittingPanel);
+    waitingTime = static_cast<float>(GetRuntime().Random().judging.Range(kCountdownMin, kCountdownMax));
+    SetText(timerText, TimerText(static_cast<int>(waitingTime)));
+    GradingScoreAnim* grading = gradingScoreAnim ? gradingScoreAnim : GradingScoreAnim::instance;
+    if (grading)
+        grading->GetValue();
+    else
+        Log::Warn(kTag, "no judging show on this screen; the scores are only counted");
+    if (GameController* game = GameController::instance; game && game->transformCompetitor)
+        game->transformCompetitor->SetActive(true);
+
+    // One tick per second of fixed steps.
+    isWaiting = true;
+    while (waitingTime > 0) {
+        co_await FixedSteps(kFixedStepsPerSecond);
+        waitingTime -= 1;
+        SetText(timerText, TimerText(static_cast<int>(waitingTime)));
+    }
+    isWaiting = false;
+    if (GameController* game = GameController::instance) game->StartRoutine(game->ScoreCounting());
+}
+
+void UIController::CloseWaittingPanel() {
+    if (waittingPanel) ClosePanel(*waittingPanel);
+    for (ContestantCard* card : {playerCard, competitorCard}) {
+        if (!card || !card->GetNode().ActiveSelf()) continue;
+        Node* node = &card->GetNode();
+        GetRuntime().GetTweens().Kill(node, true);
+        ScaleTo(node, 0, kCardLeaveSeconds, Ease::InBack).OnComplete([node] { node->SetActive(false); });
+    }
+}
+
+std::string UIController::TimerText(int seconds) { return "0:" + text::Round00(static_cast<float>(std::max(seconds, 0))); }
 
 void UIController::CloseLoadingAds() {
     // The ad controller builds the panel into the screen's scene when an ad opens.

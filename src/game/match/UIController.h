@@ -13,6 +13,7 @@
 
 #include "engine/Behaviour.h"
 #include "engine/Component.h"
+#include "engine/Routine.h"
 #include "engine/core/Signal.h"
 #include "game/content/ItemRecords.h"
 #include "game/content/TaskRecords.h"
@@ -22,6 +23,8 @@
 namespace vestara {
 
 class Button;
+class ContestantCard;
+class GradingScoreAnim;
 class Node;
 class PopupFreeCash;
 class PopupTask;
@@ -40,9 +43,9 @@ public:
     STATE_GAMEPLAY state_gameplay = STATE_GAMEPLAY::DressUp;
     int previewState = 1;               // 0 sliding, 1 lists shown, 2 preview
     bool isMotion = false;              // a list slide is running
-    bool isWaiting = false;
+    bool isWaiting = false;             // the countdown before the competitor's entrance runs
     int tempStep = 0;
-    float waitingTime = 0;
+    float waitingTime = 0;              // seconds left on it
     bool isShowComfirmBuyPopup = false; // the buy popup has been shown in this scene (never cleared)
 
     std::vector<TypeController*> typeButton;             // clothing tab, in button order
@@ -107,6 +110,17 @@ public:
 
     // Clones the category button templates (set by the scene builder before Bind).
     Prefabs* prefabs = nullptr;
+    // The contestant cards (bound with playerInfo and competitorInfo) and the judging show that
+    // lists its points at the countdown (set by the scene builder).
+    ContestantCard* playerCard = nullptr;
+    ContestantCard* competitorCard = nullptr;
+    GradingScoreAnim* gradingScoreAnim = nullptr;
+
+    // The submit scene: the cards pop kCardsDelay after submit, then the countdown of a whole
+    // number of seconds drawn in [kCountdownMin, kCountdownMax) ticks once per second of fixed steps.
+    static constexpr float kCardsDelay = 1, kCardPopSeconds = 0.5f, kCardLeaveSeconds = 0.2f;
+    static constexpr int kCountdownMin = 2, kCountdownMax = 4;
+    static constexpr int kFixedStepsPerSecond = 50;
 
     // Positions of the buy button in the cash group, with and without the hire offer.
     static constexpr float kBuyWithHireX = 90, kBuyAloneX = 0, kBuyButtonY = -41;
@@ -146,8 +160,13 @@ public:
     void PrepareForSubmit();
     void NotFullDressedNotice();
     void CancelSubmit();
-    // The submit scene; the judging presentation takes over from here.
+    // The submit scene: the contestant cards, the waiting panel and its countdown, at whose end the
+    // match controller brings the competitor on stage (ScoreCounting). Runs once per match.
     void SubmitScene();
+    // The waiting panel closes and the cards leave (the competitor comes on stage).
+    void CloseWaittingPanel();
+    // The countdown's text: "0:" and the seconds as two digits.
+    static std::string TimerText(int seconds);
     void CloseLoadingAds();
     void ApplySafeArea();
 
@@ -173,11 +192,13 @@ private:
     void OnConfirmSubmit();
     bool OnBack();
     void Wire(Node* button, std::function<void()> action);
+    Routine SubmitSequence();
     void AddTypeButton(const Types& types, int index, bool dressUp);
 
     int buyItemIndex_ = -1;
     Item buyItem_;
     bool hireAdPending_ = false;  // the hire's ad is running; its button stays disabled
+    bool submitScene_ = false;
     std::vector<ScopedConnection> connections_;
     ScopedConnection backHandler_;
 };

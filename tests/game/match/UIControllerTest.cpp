@@ -20,6 +20,7 @@
 #include "engine/SpriteRenderer.h"
 #include "game/daily/PopupFreeCash.h"
 #include "game/match/CompetitorModel.h"
+#include "game/judging/GradingScoreAnim.h"
 #include "game/match/GameController.h"
 #include "game/match/ScreenTestSupport.h"
 #include "game/match/TypeIndex.h"
@@ -370,6 +371,58 @@ TEST(UIControllerTest, AMatchWithoutACatalogueShowsANoticeThatLeadsHome) {
         const auto ends = w.Events("end_match");
         ASSERT_EQ(ends.size(), 1u);
         EXPECT_EQ(ScreenWorld::Param(ends[0], "result"), "quit");
+    }
+}
+
+// After submit: the cards pop at one second, the waiting panel counts down 2 or 3 seconds (drawn
+// in [2, 4)), then the competitor comes on stage and the reveal starts a second later.
+TEST(UIControllerTest, TheCountdownEndsAfterItsDrawnSecondsAndTheRevealStartsASecondLater) {
+    for (int seconds : {2, 3}) {
+        SCOPED_TRACE(seconds);
+        ScreenWorld w;
+        w.TutorialDone(true);
+        w.Open(31);
+        w.Run(kIntro);
+        GameController& game = *GameController::instance;
+        UIController& ui = *w.ui;
+        GradingScoreAnim& grading = *GradingScoreAnim::instance;
+        w.runtime.Random().judging.QueueInt(seconds);
+        game.Submit();
+        // Runs to `at` seconds after submit.
+        const double submitted = w.runtime.GetClock().GameTime();
+        auto runTo = [&](double at) {
+            while (w.runtime.GetClock().GameTime() < submitted + at) w.runtime.Tick(ScreenWorld::kFrame);
+        };
+        EXPECT_EQ(game.transformCompetitor->groupAlpha, 0) << "off stage until its entrance";
+        runTo(UIController::kCardsDelay - 0.05);
+        EXPECT_FALSE(ui.playerInfo->ActiveSelf());
+        EXPECT_FALSE(ui.waittingPanel->ActiveSelf());
+        runTo(UIController::kCardsDelay + 0.05);
+        EXPECT_TRUE(ui.waittingPanel->ActiveSelf());
+        EXPECT_TRUE(ui.isWaiting);
+        EXPECT_EQ(ui.timerText->text, UIController::TimerText(seconds));
+        EXPECT_EQ(ui.timerText->text, seconds == 2 ? "0:02" : "0:03");
+        EXPECT_LT(ui.competitorInfo->localScale.x, 1) << "popping";
+        EXPECT_EQ(grading.playerNumberItem, 1) << "the points are listed as the countdown starts";
+        runTo(UIController::kCardsDelay + UIController::kCardPopSeconds + 0.05);
+        for (Node* card : {ui.playerInfo, ui.competitorInfo}) EXPECT_FLOAT_EQ(card->localScale.x, 1);
+        // The countdown ends `seconds` after the panel showed.
+        const double end = UIController::kCardsDelay + seconds;
+        runTo(end - 0.5);
+        EXPECT_EQ(ui.timerText->text, "0:01");
+        runTo(end - 0.05);
+        EXPECT_TRUE(ui.isWaiting);
+        runTo(end + 0.05);
+        EXPECT_FALSE(ui.isWaiting);
+        EXPECT_EQ(ui.timerText->text, "0:00");
+        runTo(end + 0.5);
+        EXPECT_FALSE(ui.waittingPanel->ActiveSelf()) << "closed for the entrance";
+        EXPECT_FALSE(ui.playerInfo->ActiveSelf());
+        EXPECT_FLOAT_EQ(game.transformCompetitor->groupAlpha, 1);
+        runTo(end + 0.95);
+        EXPECT_FALSE(grading.IsGrading());
+        runTo(end + 1.05);
+        EXPECT_TRUE(grading.IsGrading()) << "a second after the countdown";
     }
 }
 
