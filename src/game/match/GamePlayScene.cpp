@@ -13,6 +13,7 @@
 #include "engine/UIText.h"
 #include "engine/core/Log.h"
 #include "game/content/LoadDataController.h"
+#include "game/judging/PopupResult.h"
 #include "game/match/CompetitorModel.h"
 #include "game/match/Counting.h"
 #include "game/match/GameController.h"
@@ -113,6 +114,8 @@ bool GamePlayScene::Build(Node& root, Prefabs& prefabs) {
     auto* ui = scene->CreateChild("UIController")->Add<UIController>();
     ui->prefabs = &prefabs;
     if (!ui->Bind(*scene)) return fail();
+    // The match result: its popup with the multiplier, the level strip, the payout and the gift box.
+    if (!PopupResult::Attach(*ui->popupResult)) return fail();
 
     auto* clothes = clothesList->GetNode().Parent()->Add<ItemScrollView>();
     clothes->list = clothesList;
