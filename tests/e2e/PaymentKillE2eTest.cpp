@@ -2,7 +2,8 @@
 // killed with SIGKILL right after each commit of its saved data in turn (the preference store and
 // the event logs, through the commit-point seam VESTARA_KILL_AFTER_COMMIT); the store it leaves is
 // reopened and every ledger check of the scenario must hold: the money gone exactly when the item
-// is owned, a hire recorded exactly when its three lists agree and its counter was raised.
+// is owned, a hire recorded exactly when its three lists agree and its counter was raised, a match
+// reward in the balance exactly when its counter was raised and its result marked paid.
 //
 // First a traced run plays the scenario to its end and counts its commit points; then one run per
 // point. To add a scenario, add it to Scenarios() with the ledger checks that say what its payment
@@ -127,6 +128,27 @@ LedgerCheck AdHireLedger(Goods item, std::vector<Hire> earlier, std::vector<int3
             }};
 }
 
+// A match result claimed: the reward in the cash, the match-reward counter raised by it and the
+// result marked paid (with the number of the match it belongs to), all three or none.
+LedgerCheck ResultPayoutLedger() {
+    auto paid = [](const Prefs& p) {
+        return p.Has("RESULT_PAID_MATCH") && p.GetInt("RESULT_PAID_MATCH") == p.GetInt("NUMBER_MATCH_PLAYED_COUNT");
+    };
+    return {"the match result's payout",
+            [paid](const Prefs& killed, const Prefs& finished) {
+                const int reward = finished.GetInt("EARN_XXX_SOFT_CURRENCY");
+                const bool has = paid(killed);
+                const int cash = killed.GetInt("cur_cash", -1), earned = killed.GetInt("EARN_XXX_SOFT_CURRENCY");
+                const int wantCash = has ? kCash + reward : kCash, wantEarned = has ? reward : 0;
+                if (reward > 0 && cash == wantCash && earned == wantEarned) return std::string();
+                std::ostringstream out;
+                out << "result " << (has ? "paid" : "not paid") << " but cash " << cash << " (want " << wantCash
+                    << ") and EARN_XXX_SOFT_CURRENCY " << earned << " (want " << wantEarned << " of a reward of " << reward << ")";
+                return out.str();
+            },
+            paid};
+}
+
 // Earlier hires in the store before the match: one that ran out before the game's clock starts
 // and one that runs for years yet.
 const std::vector<Hire> kEarlierHires = {{901, "2023-01-01 00-00-00", 50}, {902, "2030-01-01 00-00-00", 60}};
@@ -168,6 +190,15 @@ std::vector<Scenario> Scenarios(const json& beach) {
                         "tap " + kPanel + "popupComfirm/objItemSoft/buttonHire", "step 5.5", "tap adCloseBtn", "step 0.5"},
                        {CashBuyLedger(*dress), AdHireLedger(*skin, kEarlierHires, {902})}});
     }
+    // A match played to its result (free items only), won and its reward claimed.
+    all.push_back({"a won match's reward claimed from its result",
+                   IntoTheMenu(),
+                   {"match 31", "step 1.6", "tap GamePlay/gameplay/rayCast/popupTask/content/btnClose", "step 0.5",
+                    "wear 1002", "wear 4001", "wear 12001", "wear 1002", "judge win", "tap " + kPanel + "btnSubmit",
+                    "step 1", "tap GamePlay/gameplay/rayCast/confirmSubmitPanel/content/btnConfirmSubmit",
+                    "until popupResult 60", "step 2.5", "tap GamePlay/gameplay/rayCast/popupResult/content/body/btnClose",
+                    "step 3"},
+                   {ResultPayoutLedger()}});
     return all;
 }
 
