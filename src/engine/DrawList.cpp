@@ -48,7 +48,16 @@ void DrawList::Visit(Node& node, const Canvas* canvas, const Node* canvasNode, u
         switch (role) {
             case DrawRole::Sprite: item.kind = DrawKind::Sprite; break;
             case DrawRole::Mask: item.kind = DrawKind::Mask; break;
-            case DrawRole::Particles: item.kind = DrawKind::Particles; break;
+            case DrawRole::Particles:
+                item.kind = DrawKind::Particles;
+                // An effect inside a canvas (a reward's sparkle) draws with the canvas, in its order.
+                if (canvas) {
+                    item.canvas = canvas;
+                    item.overlay = canvas->overlay ? 1 : 0;
+                    item.layer = canvasNode->sortingLayer;
+                    item.order = canvasNode->sortingOrder;
+                }
+                break;
             case DrawRole::Image:
             case DrawRole::Text:
                 item.kind = role == DrawRole::Image ? DrawKind::Image : DrawKind::Text;
