@@ -6,6 +6,7 @@
 
 #include "engine/Animator.h"
 #include "engine/Button.h"
+#include "engine/Camera.h"
 #include "engine/Device.h"
 #include "engine/Node.h"
 #include "engine/ParticleEffect.h"
@@ -122,6 +123,7 @@ PopupResult* PopupResult::Attach(Node& popup) {
 
     auto* self = popup.Get<PopupResult>() ? popup.Get<PopupResult>() : popup.Add<PopupResult>();
     self->content = card;
+    self->contentY_ = card->Rect().anchoredPosition.y;
     self->banner = bannerImage;
     self->txtBanner = bannerText;
     self->trophyAnim = strip0;
@@ -206,6 +208,7 @@ void PopupResult::Open() {
     }
     opened_ = true;
     InitPopup();
+    KeepClearOfNotch();
     const FirebaseController* remote = FirebaseController::instance;
     if (isWin && remote && remote->isShowGiftResult == 1 && giftBox) {
         const ScoreController* score = ScoreController::instance;
@@ -219,6 +222,15 @@ void PopupResult::Open() {
     shown.OnComplete([this, token = Token()] {
         if (!token.expired()) AnimShowDone();
     });
+}
+
+void PopupResult::KeepClearOfNotch() {
+    // The card moves down by the notch, as far as the home bar below leaves room.
+    const Device& device = GetRuntime().GetDevice();
+    const float bottomInset = device.screenSize.y > 0 ? device.safeArea.y * Camera::kDesignHeight / device.screenSize.y : 0;
+    const float cardBottom = Camera::kDesignHeight / 2 - contentY_ + content->Rect().sizeDelta.y / 2;
+    const float room = std::max(0.f, Camera::kDesignHeight - bottomInset - cardBottom);
+    content->Rect().anchoredPosition.y = contentY_ - std::clamp(device.NotchHeight(), 0.f, room);
 }
 
 void PopupResult::InitPopup() {

@@ -155,6 +155,7 @@ private:
     void ShowRatePanel();
     void OpenLevelPrize(const RoadMapPrize& prize);
     int32_t MatchNumber() const;
+    void KeepClearOfNotch();
 
     bool initialized_ = false;
     bool opened_ = false;
@@ -162,6 +163,7 @@ private:
     bool closing_ = false;      // close was tapped
     bool hiding_ = false;
     bool hidden_ = false;
+    float contentY_ = 0;  // the card's place in the layout, before the notch moves it
     int countStep_ = 0;
     int32_t countFrom_ = 0;
     std::vector<ScopedConnection> connections_;
