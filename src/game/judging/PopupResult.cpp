@@ -61,6 +61,13 @@ void SetSprite(UIImage* image, const SpritePtr& sprite) {
     if (image && sprite) image->SetSprite(sprite);
 }
 
+// A reward worked out in reals, cut to a whole number inside int32 (nothing when not a number).
+int32_t WholeReward(double value) {
+    if (!(value > 0)) return 0;
+    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(value);
+}
+
 // What a lost match pays: its share of the reward, cut to a whole number (a share that is not a
 // number or below nothing pays nothing).
 int32_t LossReward(double lostPercent, int32_t rewardValue) {
@@ -68,9 +75,7 @@ int32_t LossReward(double lostPercent, int32_t rewardValue) {
         Log::Warn(kTag, "the loss share ", lostPercent, " is not a share; a lost match pays nothing");
         return 0;
     }
-    const double share = lostPercent * static_cast<double>(rewardValue);
-    if (share >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    return share > 0 ? static_cast<int32_t>(share) : 0;
+    return WholeReward(lostPercent * static_cast<double>(rewardValue));
 }
 
 int32_t WholeScore(float score) { return std::isfinite(score) ? static_cast<int32_t>(score) : 0; }
@@ -292,7 +297,7 @@ void PopupResult::InitPopup() {
     // The offer: the arrow's zones, and the multiplied reward of the remote factor.
     arrowResult->Init(rewardCurrency);
     const float factor = remote ? remote->multiply_ads_softCurrency : 3.f;
-    SetText(txtMultiplyReward, std::to_string(ArrowResult::Multiplied(rewardCurrency, std::isfinite(factor) ? static_cast<int>(factor) : 0)));
+    SetText(txtMultiplyReward, std::to_string(WholeReward(static_cast<double>(rewardCurrency) * factor)));
     SoundController::PlaySFX(runtime, isWin ? "you_win" : "you_lose");
 
     // The road-map prize of the (new) level, and the level strip.

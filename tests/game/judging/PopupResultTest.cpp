@@ -144,6 +144,8 @@ TEST(PopupResultTest, AWinPaysTheRewardALossItsShareAndTheClaimPaysIt) {
         EXPECT_EQ(World::Text(row.win ? r.txtLoserScore : r.txtWinnerScore), "240");
         EXPECT_EQ(r.banner->sprite, r.spriteWinLost[row.win ? 0 : 1]);
         EXPECT_EQ(r.rewardIcon->sprite, o.w.sprites.Get(gems ? "result/gem" : "result/cash"));
+        // Level 1, reached by the win, holds a road-map prize; level 0 none.
+        EXPECT_EQ(r.roadMapPrize.has_value(), row.win);
 
         o.w.Run(kCounted);
         EXPECT_FALSE(r.isRunIncrease);
