@@ -302,14 +302,8 @@ void PopupResult::InitPopup() {
 
     // The road-map prize of the (new) level, and the level strip.
     const int32_t level = runtime.prefs ? runtime.prefs->GetInt(PrefKeys::kCurLevel, 0) : 0;
-    roadMapPrize.reset();
-    if (profile && profile->roadMapData)
-        for (const RoadMapPrize& entry : profile->roadMapData->roadMapPrizes)
-            if (entry.level == level) {
-                roadMapPrize = entry;
-                break;
-            }
     trophyAnim->Init(level, profile ? profile->roadMapData : std::nullopt);
+    roadMapPrize = trophyAnim->prize;
 
     if (remote && remote->isSelectXRewardResult == 0) arrowResult->ShowFixedOffer();
 

@@ -296,6 +296,26 @@ TEST(PopupResultTest, ARewardInFlightIsAlreadyInTheStore) {
     EXPECT_EQ(o.P().GetInt(PrefKeys::kCurCash), cash + 200) << "one claim";
 }
 
+// An event match's result pays with the event's source placement and sends the event's multiplier
+// attribution.
+TEST(PopupResultTest, AnEventMatchPaysAndReportsAsAnEventMatch) {
+    testing::LogCatcher quiet;
+    World o({0.25, 1});
+    o.w.loader->gameMode = GameMode::Event;
+    PopupResult& r = o.Judge(true, 200);
+    o.w.Run(kCounted);
+    ScreenWorld::Tap(&r.btnX3->GetNode());
+    o.w.Run(kCounted);
+    ScreenWorld::Tap(&r.btnClose->GetNode());
+    o.w.Run(1);
+    ASSERT_EQ(o.w.Events("source").size(), 1u);
+    EXPECT_EQ(ScreenWorld::Param(o.w.Events("source").back(), "placement"), "event_result");
+    int eventX3 = 0;
+    for (const AttributionEvent& e : o.attribution.events) eventX3 += e.token == kEventX3Token ? 1 : 0;
+    EXPECT_EQ(eventX3, 1);
+    EXPECT_EQ(o.X3Sent(), 0);
+}
+
 // After a finished match the way out reports the result, even through the quit confirmation.
 TEST(PopupResultTest, LeavingAfterTheResultLogsItNeverAQuit) {
     testing::LogCatcher quiet;
