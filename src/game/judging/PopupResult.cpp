@@ -487,10 +487,12 @@ void PopupResult::OnClickClose() {
     StartRoutine(Payout());
 }
 
-void PopupResult::MoveBars(float y) {
-    if (!currencyBars) return;
-    GetRuntime().GetTweens().Kill(currencyBars, false);
-    AnchorMoveY(currencyBars, y, kBarsSeconds);
+void PopupResult::HideBars() {
+    if (!currencyBars || !currencyBars->ActiveSelf()) return;
+    // Out of sight and out of the coins' way: a hidden bar is no bar to fly to.
+    Node* bars = currencyBars;
+    GetRuntime().GetTweens().Kill(bars, false);
+    AnchorMoveY(bars, kBarsHiddenY, kBarsSeconds).OnComplete([bars] { bars->SetActive(false); });
 }
 
 Routine PopupResult::Payout() {
@@ -515,12 +517,15 @@ Routine PopupResult::Payout() {
                                   p.SetInt(kResultPaidKey, match);
                               }};
         if (!RewardPayout::Pay(payment, rewardIcon ? &rewardIcon->GetNode() : nullptr)) {
-            // Nothing was paid: the claim comes back for another try.
+            // Nothing was paid: the buttons come back for another try.
             closing_ = false;
-            MoveBars(kBarsHiddenY);
-            Node& close = btnClose->GetNode();
-            close.SetActive(true);
-            btnClose->interactable = true;
+            HideBars();
+            if (isX3) {
+                btnClose->GetNode().SetActive(true);
+                btnClose->interactable = true;
+            } else {
+                SetUpMultiplyButton();
+            }
             co_return;
         }
         if (amount > 0) SoundController::PlaySFX(runtime, kClaimSound);
@@ -560,12 +565,7 @@ void PopupResult::HideResult() {
     if (hiding_ || hidden_) return;
     hiding_ = true;
     HideParticleGlow();
-    if (currencyBars && currencyBars->ActiveSelf()) {
-        Node* bars = currencyBars;
-        GetRuntime().GetTweens().Kill(bars, false);
-        AnchorMoveY(bars, kBarsHiddenY, kBarsSeconds).OnComplete([bars] { bars->SetActive(false); });
-    }
-    // The bars belong to the popup: they slide out with it.
+    HideBars();  // they belong to the popup and go with it
     TweenHandle closing = PopupAnimation::Close(GetNode(), [this, token = Token()] {
         if (!token.expired()) HidePopup();
     });

@@ -150,7 +150,7 @@ private:
     Routine Payout();
     // "HideResult": the bars go back and the popup closes with the shared animation.
     void HideResult();
-    void MoveBars(float y);
+    void HideBars();
     // The way on after the popup: the rate-us panel and the level prize popup arrive later.
     void ShowRatePanel();
     void OpenLevelPrize(const RoadMapPrize& prize);

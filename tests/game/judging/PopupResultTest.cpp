@@ -296,6 +296,36 @@ TEST(PopupResultTest, ARewardInFlightIsAlreadyInTheStore) {
     EXPECT_EQ(o.P().GetInt(PrefKeys::kCurCash), cash + 200) << "one claim";
 }
 
+// A store that refuses the claim's transaction pays nothing and marks nothing; the claim comes
+// back and pays on the next tap.
+TEST(PopupResultTest, AClaimTheStoreRefusesPaysNothingAndComesBack) {
+    testing::LogCatcher quiet;
+    World o;
+    PopupResult& r = o.Judge(true, 200);
+    o.w.Run(kCounted);
+    const int32_t cash = o.P().GetInt(PrefKeys::kCurCash);
+    ScreenWorld::Tap(&r.btnClose->GetNode());
+    o.w.Run(0.5);
+    // The claim falls inside a transaction of its own: the store refuses the nested one.
+    const bool outer = o.P().Transaction([&](Prefs&) {
+        o.w.Run(0.5);
+        return true;
+    });
+    EXPECT_FALSE(outer);
+    EXPECT_EQ(o.P().GetInt(PrefKeys::kCurCash), cash);
+    EXPECT_EQ(o.P().GetInt(PrefKeys::kEarnXxxSoftCurrency), 0);
+    EXPECT_FALSE(r.Paid());
+    EXPECT_TRUE(ParabolaController::InFlight().empty());
+    EXPECT_TRUE(o.w.Events("source").empty());
+    ASSERT_TRUE(r.btnClose->GetNode().ActiveSelf());
+    EXPECT_TRUE(r.btnClose->IsInteractable());
+
+    ScreenWorld::Tap(&r.btnClose->GetNode());
+    o.w.Run(1);
+    EXPECT_EQ(o.P().GetInt(PrefKeys::kCurCash), cash + 200);
+    EXPECT_TRUE(r.Paid());
+}
+
 // An event match's result pays with the event's source placement and sends the event's multiplier
 // attribution.
 TEST(PopupResultTest, AnEventMatchPaysAndReportsAsAnEventMatch) {
