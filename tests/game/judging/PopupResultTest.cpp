@@ -346,6 +346,21 @@ TEST(PopupResultTest, AnEventMatchPaysAndReportsAsAnEventMatch) {
     EXPECT_EQ(o.X3Sent(), 0);
 }
 
+// The popup binds its whole layout or refuses: a prefab without the multiply button is no result.
+TEST(PopupResultTest, APopupMissingAPartIsRefused) {
+    ScreenWorld w;
+    Node* whole = w.prefabs.Instantiate("match/popup_result", nullptr);
+    ASSERT_NE(whole, nullptr);
+    EXPECT_NE(PopupResult::Attach(*whole), nullptr);
+    Node* broken = w.prefabs.Instantiate("match/popup_result", nullptr);
+    ASSERT_NE(broken, nullptr);
+    Node* body = broken->Find("content/body");
+    body->DetachChild(body->Find("btnX3"));
+    testing::LogCatcher log;
+    EXPECT_EQ(PopupResult::Attach(*broken), nullptr);
+    EXPECT_TRUE(log.Has(LogLevel::Error, "content/body/btnX3"));
+}
+
 // After a finished match the way out reports the result, even through the quit confirmation.
 TEST(PopupResultTest, LeavingAfterTheResultLogsItNeverAQuit) {
     testing::LogCatcher quiet;
