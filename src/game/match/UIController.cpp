@@ -25,11 +25,9 @@
 #include "game/common/SoundController.h"
 #include "game/config/FirebaseController.h"
 #include "game/content/LoadDataController.h"
-#include "game/judging/PopupResult.h"
 #include "game/match/GameController.h"
 #include "game/match/ItemController.h"
 #include "game/match/PopupTask.h"
-#include "game/match/ScoreController.h"
 #include "game/match/TypeController.h"
 #include "game/match/TypeMakeupController.h"
 #include "game/shell/Currency.h"
@@ -590,13 +588,7 @@ void UIController::CancelSubmit() {
 }
 
 void UIController::SubmitScene() {
-    // Until the judging show is part of the game the totals decide at once and the result opens.
     Log::Info(kTag, "the look is submitted; the judging show is not part of the game yet");
-    Invoke(2.f, [] {
-        const ScoreController* score = ScoreController::instance;
-        if (auto* g = GameController::instance) g->Winner(!score || !(score->playerScore < score->competitorScore));
-        if (auto* result = PopupResult::instance) result->Open();
-    });
 }
 
 void UIController::CloseLoadingAds() {
