@@ -47,8 +47,9 @@ Node* Input::HitTest(Vec2 p) const {
         if (!g || !g->raycastTarget || !it->node->EffectiveBlocksInput()) continue;
         if (it->kind == DrawKind::Image || it->kind == DrawKind::Text) {
             if (it->canvas && !it->canvas->raycastEnabled) continue;
+            vestara::Rect r = it->node->ScreenRect();
             bool hit = it->kind == DrawKind::Image ? static_cast<UIImage*>(g)->HitAt(p)
-                                                    : it->node->ScreenRect().Contains(p);
+                                                    : r.w > 0 && r.h > 0 && r.Contains(p);
             if (hit) return it->node;
         } else if (it->kind == DrawKind::Sprite) {
             auto* sr = static_cast<SpriteRenderer*>(g);

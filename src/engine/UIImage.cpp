@@ -15,7 +15,8 @@ void UIImage::SetNativeSize() {
 
 bool UIImage::HitAt(Vec2 p) const {
     vestara::Rect r = GetNode().ScreenRect();
-    if (!r.Contains(p)) return false;
+    // Nothing of a picture shrunk to nothing (a button before it grows in) takes a touch.
+    if (r.w <= 0 || r.h <= 0 || !r.Contains(p)) return false;
     if (alphaHitThreshold <= 0 || !sprite) return true;
     Vec2 uv{r.w > 0 ? (p.x - r.x) / r.w : 0, r.h > 0 ? (p.y - r.y) / r.h : 0};
     return sprite->AlphaAt(uv) >= alphaHitThreshold;

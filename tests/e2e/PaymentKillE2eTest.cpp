@@ -2,7 +2,8 @@
 // killed with SIGKILL right after each commit of its saved data in turn (the preference store and
 // the event logs, through the commit-point seam VESTARA_KILL_AFTER_COMMIT); the store it leaves is
 // reopened and every ledger check of the scenario must hold: the money gone exactly when the item
-// is owned, a hire recorded exactly when its three lists agree and its counter was raised.
+// is owned, a hire recorded exactly when its three lists agree and its counter was raised, a match
+// reward in the balance exactly when its counter was raised and its result marked paid.
 //
 // First a traced run plays the scenario to its end and counts its commit points; then one run per
 // point. To add a scenario, add it to Scenarios() with the ledger checks that say what its payment
@@ -31,6 +32,7 @@ namespace {
 using json = nlohmann::json;
 
 constexpr int kCash = 5000;
+constexpr int kGems = 10;
 constexpr int kKilledStatus = 128 + 9;  // SIGKILL
 constexpr size_t kRunsAtOnce = 8;
 const std::string kPanel = "GamePlay/gameplay/rayCast/panelSafe/";
@@ -127,6 +129,72 @@ LedgerCheck AdHireLedger(Goods item, std::vector<Hire> earlier, std::vector<int3
             }};
 }
 
+// Cash a scenario pays besides the match result, as a killed run's store holds it (the finished
+// run's store beside it).
+using OtherCash = std::function<int(const Prefs& killed, const Prefs& finished)>;
+
+// A match result claimed: the reward in the cash, the match-reward counter raised by it and the
+// result marked paid (with the number of the match it belongs to), all three or none.
+LedgerCheck ResultPayoutLedger(OtherCash other = [](const Prefs&, const Prefs&) { return 0; }) {
+    auto paid = [](const Prefs& p) {
+        return p.Has("RESULT_PAID_MATCH") && p.GetInt("RESULT_PAID_MATCH") == p.GetInt("NUMBER_MATCH_PLAYED_COUNT");
+    };
+    return {"the match result's payout",
+            [paid, other](const Prefs& killed, const Prefs& finished) {
+                const int reward = finished.GetInt("EARN_XXX_SOFT_CURRENCY");
+                const bool has = paid(killed);
+                const int cash = killed.GetInt("cur_cash", -1), earned = killed.GetInt("EARN_XXX_SOFT_CURRENCY");
+                const int wantCash = (has ? kCash + reward : kCash) + other(killed, finished), wantEarned = has ? reward : 0;
+                if (reward > 0 && cash == wantCash && earned == wantEarned) return std::string();
+                std::ostringstream out;
+                out << "result " << (has ? "paid" : "not paid") << " but cash " << cash << " (want " << wantCash
+                    << ") and EARN_XXX_SOFT_CURRENCY " << earned << " (want " << wantEarned << " of a reward of " << reward << ")";
+                return out.str();
+            },
+            paid};
+}
+
+// A won match's gift box opened with an ad and claimed: the ad's grant keeps the box's cash and
+// gems in the store as unclaimed; the claim pays each currency while removing its unclaimed amount.
+// So a store holds the box's gems (paid or unclaimed) all or not at all, its cash likewise, and
+// both together: granted means both amounts are in, each paid or still unclaimed.
+struct GiftBoxLedger {
+    int startGems;
+    bool Granted(const Prefs& p) const {
+        return p.Has("GIFT_BOX_UNCLAIMED_SOFT") || p.Has("GIFT_BOX_UNCLAIMED_HARD") || p.GetInt("cur_gem", -1) > startGems;
+    }
+    // The box's cash once paid, from the finished run (everything but the result's reward).
+    static int BoxCash(const Prefs& finished) {
+        return finished.GetInt("cur_cash", -1) - kCash - finished.GetInt("EARN_XXX_SOFT_CURRENCY");
+    }
+    // Cash the box has paid in this store.
+    OtherCash PaidCash() const {
+        return [self = *this](const Prefs& killed, const Prefs& finished) {
+            return self.Granted(killed) && !killed.Has("GIFT_BOX_UNCLAIMED_SOFT") ? BoxCash(finished) : 0;
+        };
+    }
+    LedgerCheck Check() const {
+        return {"the gift box's payout",
+                [self = *this](const Prefs& killed, const Prefs& finished) {
+                    const int boxCash = BoxCash(finished), boxGems = finished.GetInt("cur_gem", -1) - self.startGems;
+                    const int gems = killed.GetInt("cur_gem", -1) - self.startGems + killed.GetInt("GIFT_BOX_UNCLAIMED_HARD");
+                    const int unclaimedCash = killed.GetInt("GIFT_BOX_UNCLAIMED_SOFT");
+                    const bool granted = self.Granted(killed);
+                    const bool sound = boxCash > 0 && boxGems > 0 &&
+                                       (granted ? gems == boxGems && (unclaimedCash == 0 || unclaimedCash == boxCash)
+                                                : gems == 0 && unclaimedCash == 0);
+                    if (sound) return std::string();
+                    std::ostringstream out;
+                    out << "the box is " << (granted ? "granted" : "not granted") << " with " << gems
+                        << " gems paid or unclaimed and " << unclaimedCash << " cash unclaimed, of " << boxGems << " and " << boxCash;
+                    return out.str();
+                },
+                [self = *this](const Prefs& p) {
+                    return self.Granted(p) && !p.Has("GIFT_BOX_UNCLAIMED_SOFT") && !p.Has("GIFT_BOX_UNCLAIMED_HARD");
+                }};
+    }
+};
+
 // Earlier hires in the store before the match: one that ran out before the game's clock starts
 // and one that runs for years yet.
 const std::vector<Hire> kEarlierHires = {{901, "2023-01-01 00-00-00", 50}, {902, "2030-01-01 00-00-00", 60}};
@@ -168,6 +236,30 @@ std::vector<Scenario> Scenarios(const json& beach) {
                         "tap " + kPanel + "popupComfirm/objItemSoft/buttonHire", "step 5.5", "tap adCloseBtn", "step 0.5"},
                        {CashBuyLedger(*dress), AdHireLedger(*skin, kEarlierHires, {902})}});
     }
+    // A match played to its result (free items only), won and its reward claimed.
+    all.push_back({"a won match's reward claimed from its result",
+                   IntoTheMenu(),
+                   {"match 31", "step 1.6", "tap GamePlay/gameplay/rayCast/popupTask/content/btnClose", "step 0.5",
+                    "wear 1002", "wear 4001", "wear 12001", "wear 1002", "judge win", "tap " + kPanel + "btnSubmit",
+                    "step 1", "tap GamePlay/gameplay/rayCast/confirmSubmitPanel/content/btnConfirmSubmit",
+                    "until popupResult 60", "step 2.5", "tap GamePlay/gameplay/rayCast/popupResult/content/body/btnClose",
+                    "step 3"},
+                   {ResultPayoutLedger()}});
+    // The same won match with a gift meter one step short of its box: the box opened with an ad and
+    // claimed.
+    const std::string result = "GamePlay/gameplay/rayCast/popupResult/content/";
+    std::vector<std::string> giftSetUp = IntoTheMenu();
+    giftSetUp.insert(giftSetUp.end(), {"pref set cur_gem int " + std::to_string(kGems), "pref set socre_gif float 990"});
+    all.push_back({"a won match's gift box opened with an ad and claimed",
+                   giftSetUp,
+                   {"match 31", "step 1.6", "tap GamePlay/gameplay/rayCast/popupTask/content/btnClose", "step 0.5",
+                    "wear 1002", "wear 4001", "wear 12001", "wear 1002", "judge win", "tap " + kPanel + "btnSubmit",
+                    "step 1", "tap GamePlay/gameplay/rayCast/confirmSubmitPanel/content/btnConfirmSubmit",
+                    "until popupResult 60", "step 2.5", "tap " + result + "body/btnClose",
+                    "until " + result + "giftBox/btnOpenGift 10", "step 0.5", "tap " + result + "giftBox/btnOpenGift",
+                    "step 5.5", "tap adCloseBtn", "until " + result + "giftBox/btnClaim 5", "step 1",
+                    "tap " + result + "giftBox/btnClaim", "step 3"},
+                   {ResultPayoutLedger(GiftBoxLedger{kGems}.PaidCash()), GiftBoxLedger{kGems}.Check()}});
     return all;
 }
 

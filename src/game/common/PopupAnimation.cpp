@@ -64,4 +64,11 @@ TweenHandle PopupAnimation::Close(Node& panel, std::function<void()> onHidden) {
     return shrink.OnComplete(hide);
 }
 
+TweenHandle PopupAnimation::Grow(Node& node, float seconds, float scale) {
+    node.GetRuntime().GetTweens().Kill(&node, false);
+    node.localScale = {0, 0, 1};
+    node.SetActive(true);
+    return ScaleTo(&node, scale, seconds, Ease::OutBack);
+}
+
 }  // namespace vestara

@@ -25,6 +25,9 @@ public:
     // Plays the close sound and closes the popup; onHidden runs once it is hidden. A popup that is
     // already hidden is left alone (no sound, onHidden does not run) and the handle is empty.
     static TweenHandle Close(Node& panel, std::function<void()> onHidden = {});
+    // A part of a popup appearing (a button, a hint): shown from nothing, grown to scale with an
+    // overshoot.
+    static TweenHandle Grow(Node& node, float seconds, float scale = 1);
 };
 
 }  // namespace vestara

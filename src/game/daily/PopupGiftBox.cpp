@@ -415,6 +415,11 @@ void PopupGiftBox::ShowRewardBlocks() {
 void PopupGiftBox::OnClaim() {
     if (!opened_ || claimed_) return;
     claimed_ = true;
+    // A claim tapped while the box still opens: the opening ends first, so it cannot bring the
+    // button back.
+    if (animator && animator->IsPlaying(kClaimClip)) {
+        if (const Clip* clip = animator->FindClip(kClaimClip)) animator->Advance(clip->duration - animator->Time());
+    }
     SetInteractable(btnClaim, false);
     Hide(btnClaim);
     StartRoutine(ClaimSequence());

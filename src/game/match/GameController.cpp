@@ -375,6 +375,7 @@ void GameController::Winner(bool isPlayer) {
     ItemController* items = ItemController::instance;
     SoundController::PlaySFX(runtime, "move_model");
     isWin = isPlayer;
+    judged_ = true;
     bool event = LoadDataController::IsEventMatch();
     AdjustManager* adjust = AdjustManager::instance;
 
@@ -469,7 +470,7 @@ void GameController::ReturnHome(bool isBackButton) {
     }
     if (GameManager* profile = GameManager::instance) profile->itemsSubmitted = params;
     params.emplace_back("mode", LoadDataController::IsEventMatch() ? "event" : "normal");
-    params.emplace_back("result", isBackButton ? "quit" : (isWin ? "win" : "lose"));
+    params.emplace_back("result", isBackButton && !judged_ ? "quit" : (isWin ? "win" : "lose"));
 
     SoundController::PlaySFX(runtime, "sfx_tap");
     runtime.GetScenes().Load(kMainMenuBuildIndex);

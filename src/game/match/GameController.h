@@ -137,6 +137,7 @@ private:
     int64_t LocalNow() const;
 
     bool submitted_ = false;
+    bool judged_ = false;  // the result is decided: leaving reports it, never a quit
     bool returningHome_ = false;
     // The special-match reward, taken (and its keys deleted) at match start.
     bool specialPending_ = false;

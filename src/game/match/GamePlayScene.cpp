@@ -17,6 +17,7 @@
 #include "game/content/LoadDataController.h"
 #include "game/daily/PopupFreeCash.h"
 #include "game/judging/GradingScoreAnim.h"
+#include "game/judging/PopupResult.h"
 #include "game/match/CompetitorModel.h"
 #include "game/match/Counting.h"
 #include "game/match/GameController.h"
@@ -133,6 +134,8 @@ bool GamePlayScene::Build(Node& root, Prefabs& prefabs) {
     ui->shopController = ShopController::Attach(*shopNode);
     ui->popupFreeCashController = PopupFreeCash::Attach(*freeCashNode);
     if (!ui->shopController || !ui->popupFreeCashController) return fail();
+    // The match result: its popup with the multiplier, the level strip, the payout and the gift box.
+    if (!PopupResult::Attach(*ui->popupResult)) return fail();
 
     auto* clothes = clothesList->GetNode().Parent()->Add<ItemScrollView>();
     clothes->list = clothesList;

@@ -191,7 +191,18 @@ bool UIController::Bind(Node& screen) {
         if (popupTaskController) popupTaskController->OnClickClose();
     });
     Wire(popupNoConnection->FindDeep("btnOk"), [this] { ClosePanel(*popupNoConnection); });
-    Wire(bottomButton->FindDeep("btnHome"), game([](GameController& g) { g.ReturnHome(false); }));
+    // The way out after the result: home, or the next match (which starts from the main menu once
+    // there is one to start it from; until then it leads home too). Either acts once.
+    Node* home = find("btnHome", bottomButton);
+    Node* next = find("btnNext", bottomButton);
+    if (!find.Ok()) return false;
+    auto leave = [home, next] {
+        Interactable(home, false);
+        Interactable(next, false);
+        if (auto* g = GameController::instance) g->ReturnHome(false);
+    };
+    Wire(home, leave);
+    Wire(next, leave);
 
     // Popups that close themselves on the back key.
     for (Node* popup : {quitConfirmPanel, noticePopup, notHaveMakeupPopup, popupNoConnection}) {

@@ -50,6 +50,12 @@ TEST(Input, TapsReachTheTopmostButtonAndRespectBlockers) {
     s.Tap({10, 10});  // nothing there
     EXPECT_EQ(s.clicks, 1);
 
+    // Shrunk to nothing (a button before it grows in), it takes no tap even at its centre.
+    s.button->localScale = {0, 0, 1};
+    s.Tap({375, 667});
+    EXPECT_EQ(s.clicks, 1);
+    s.button->localScale = {1, 1, 1};
+
     Node* overlay = s.Overlay();
     EXPECT_EQ(s.rt.GetInput().TapTarget({375, 667}), overlay);
     s.Tap({375, 667});

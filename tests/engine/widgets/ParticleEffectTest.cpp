@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "engine/Canvas.h"
+#include "engine/DrawList.h"
 #include "engine/Node.h"
 #include "engine/Runtime.h"
+#include "engine/UIImage.h"
 
 namespace vestara {
 namespace {
@@ -158,6 +163,33 @@ TEST(ParticleEffect, SameSeedSameParticlesAndGameplayDrawsUntouched) {
     EXPECT_EQ(a, b);
     EXPECT_NE(a.first, c.first);
     EXPECT_EQ(a.second, Rng(3, 1).Next());
+}
+
+}  // namespace
+}  // namespace vestara
+
+namespace vestara {
+namespace {
+
+// An effect inside an overlay canvas draws with the canvas, after the picture before it (a
+// sparkle over a popup); one in the world draws among the world's sprites, under every overlay.
+TEST(ParticleEffect, AnEffectInACanvasDrawsWithItsCanvas) {
+    Runtime rt;
+    Node* world = rt.CreateNode("world");
+    auto* worldFx = world->Add<ParticleEffect>();
+    Node* screen = rt.CreateNode("screen");
+    screen->Add<Canvas>();
+    screen->Rect();
+    Node* card = screen->CreateChild("card");
+    auto* picture = card->Add<UIImage>();
+    auto* sparkle = card->CreateChild("sparkle")->Add<ParticleEffect>();
+    rt.Tick(1.0 / 60);
+    std::vector<const Component*> order;
+    for (const DrawItem& item : rt.CurrentDrawList().Items()) order.push_back(item.component);
+    auto at = [&](const Component* c) { return std::find(order.begin(), order.end(), c) - order.begin(); };
+    ASSERT_EQ(order.size(), 3u);
+    EXPECT_LT(at(worldFx), at(picture)) << "the world first";
+    EXPECT_LT(at(picture), at(sparkle)) << "the sparkle over the card it sits on";
 }
 
 }  // namespace

@@ -489,6 +489,7 @@ TEST(PopupGiftBoxTest, ContinueAndNoThanksHideTheResult) {
         o.RunUntil([&] { return !box.isIncrease; });
         o.w.Run(1);
         ScreenWorld::Tap(ready ? box.btnNoThanks : box.btnContinue);
+        o.w.Run(1);  // the result's closing
         EXPECT_FALSE(o.result->ActiveSelf());
         EXPECT_FLOAT_EQ(o.Stored(), ready ? 0 : 400) << "a ready box left unopened is lost, by design";
     }

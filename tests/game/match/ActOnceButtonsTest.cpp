@@ -1,8 +1,8 @@
-// The buttons of the dress-up screen that pay, submit or start an ad act once: tapped twice in one
-// frame (two presses queued through the input system), or in two frames in a row as the driver
-// does, each leaves the game exactly as one tap does: one payment, one grading, one event. One
-// row per button; a row brings its button on screen, may finish what the tap started (an ad's
-// reward) and tallies what the tap changed.
+// The buttons of the dress-up screen and its result that pay, claim, submit, start an ad or leave
+// act once: tapped twice in one frame (two presses queued through the input system), or in two
+// frames in a row as the driver does, each leaves the game exactly as one tap does: one payment,
+// one grading, one event. One row per button; a row brings its button on screen, may finish what
+// the tap started (an ad's reward) and tallies what the tap changed.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -15,6 +15,7 @@
 #include "game/attribution/AdjustManager.h"
 #include "game/daily/PopupFreeCash.h"
 #include "game/match/AdScreenTestSupport.h"
+#include "game/judging/PopupResult.h"
 #include "game/match/GameController.h"
 #include "game/match/ItemMakeUpScrollView.h"
 #include "game/match/ScoreController.h"
@@ -131,6 +132,38 @@ struct World : testing::AdScreenWorld {
     }
 };
 
+// The match judged a win worth 200 cash and its result counted up, as the judging show leaves it.
+PopupResult& Judged(World& o, int32_t freeUses = 0) {
+    o.w.remote->free_x_rewards = freeUses;
+    o.w.remote->isShowGiftResult = 0;
+    GameController& game = *GameController::instance;
+    game.rewardValue = 200;
+    game.rewardType = "SOFT";
+    ScoreController::instance->playerScore = 300;
+    ScoreController::instance->competitorScore = 200;
+    game.Winner(true);
+    PopupResult& result = *PopupResult::instance;
+    result.Open();
+    o.w.Run(2.5);
+    return result;
+}
+
+// The result claimed and gone: the bottom buttons are up.
+Node* BottomButton(World& o, const char* name) {
+    PopupResult& result = Judged(o);
+    result.btnClose->Click();
+    o.w.Run(4);
+    return o.w.ui->bottomButton->FindDeep(name);
+}
+
+Tally Multiplied(World& o) {
+    const PopupResult& result = *PopupResult::instance;
+    return Tally{{"reward", result.rewardCurrency},
+                 {"free uses", o.P().GetInt(PopupResult::kFreeXRewardsKey)},
+                 {"ads shown", static_cast<int64_t>(o.network.unit.shows.size())},
+                 {"attribution", o.Attributed()}};
+}
+
 struct Row {
     const char* name;
     // Brings the button on screen, ready to be tapped, and returns it.
@@ -204,6 +237,26 @@ const Row kRows[] = {
      [](World& o) { return o.FreeOffers(); }},
     {"free-cash popup: the close button", [](World& o) { return &o.FreeCash().btnClose->GetNode(); }, {},
      [](World& o) { return o.Closed(o.w.ui->popupFreeCashController->GetNode()); }},
+    {"result: multiply for a free use", [](World& o) { return &Judged(o, 1).btnX3->GetNode(); }, {}, Multiplied},
+    {"result: multiply with an ad", [](World& o) { return &Judged(o).btnX3->GetNode(); },
+     [](World& o) {
+         o.network.unit.Displayed();
+         o.network.unit.Rewarded();
+         o.network.unit.Closed();
+         o.w.Run(2);
+     },
+     Multiplied},
+    {"result: claim", [](World& o) { return &Judged(o).btnClose->GetNode(); }, [](World& o) { o.w.Run(3); },
+     [](World& o) {
+         return Tally{{"cash", o.P().GetInt(PrefKeys::kCurCash)},
+                      {"EARN_XXX_SOFT_CURRENCY", o.P().GetInt(PrefKeys::kEarnXxxSoftCurrency)},
+                      {"paid", o.P().Has(PopupResult::kResultPaidKey) ? 1 : 0},
+                      {"source", o.Count("source")}};
+     }},
+    {"bottom buttons: home", [](World& o) { return BottomButton(o, "btnHome"); }, {},
+     [](World& o) { return Tally{{"end_match", o.Count("end_match")}}; }},
+    {"bottom buttons: next", [](World& o) { return BottomButton(o, "btnNext"); }, {},
+     [](World& o) { return Tally{{"end_match", o.Count("end_match")}}; }},
 };
 
 using Taps = ScreenWorld::Taps;
