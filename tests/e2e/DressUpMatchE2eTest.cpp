@@ -1,7 +1,7 @@
 // A whole dress-up match through the real game binary on the shipped content: the intro and the
 // task popup, taps on a category and a cell, a buy with cash, a hire paid with a rewarded ad on
 // the local ad network, the face view for make-up, submission with the competitor dressed and
-// both looks graded, and the end-of-match record when the player quits.
+// both looks graded, the judging and the result, and the end-of-match record on the way home.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -48,7 +48,7 @@ struct DataDir {
     fs::path path;
 };
 
-TEST(DressUpMatchE2e, AMatchFromIntroToSubmitWithABuyAHireAndMakeUpThenQuit) {
+TEST(DressUpMatchE2e, AMatchFromIntroToHomeWithABuyAHireAndMakeUp) {
     const json tasks = ReadPackText("tasks");
     const json catalogue = ReadPackText("topic_3");
     if (!tasks.is_object() || !catalogue.is_object()) GTEST_SKIP() << "the built pack has no beach catalogue";
@@ -173,10 +173,24 @@ TEST(DressUpMatchE2e, AMatchFromIntroToSubmitWithABuyAHireAndMakeUpThenQuit) {
 
     EXPECT_EQ(game.Ask("wear " + std::to_string(*lips))["error"], "the look is submitted; nothing more can be worn");
 
-    // Quitting logs the worn items with the result.
-    ASSERT_EQ(game.Ask("tap " + base + "panelSafe/btnExit")["ok"], true);
+    // A submitted look is judged to its end: no way out but the result's.
+    EXPECT_EQ(game.Ask("node " + base + "panelSafe/btnExit")["shown"], false);
+    ASSERT_EQ(game.Ask("until " + base + "popupResult 60")["ok"], true);
+    const bool won = score["player"] >= score["competitor"];
+    game.Ask("step 3");
+    ASSERT_EQ(game.Ask("tap " + base + "popupResult/content/body/btnClose")["ok"], true) << game.Stderr();
+    // A win may go on to the gift box: its meter fills, then the player leaves it.
+    bool home = false;
+    for (int i = 0; i < 60 && !home; ++i) {
+        home = game.Ask("node " + base + "bottomButton/btnHome")["shown"] == true;
+        for (const char* leave : {"btnContinue", "btnNoThanks"})
+            if (!home && game.Ask("node " + base + "popupResult/content/giftBox/" + leave)["shown"] == true)
+                game.Ask("tap " + base + "popupResult/content/giftBox/" + leave);
+        game.Ask("step 0.5");
+    }
+    ASSERT_TRUE(home) << "the bottom buttons never came";
     game.Ask("step 0.5");
-    ASSERT_EQ(game.Ask("tap " + base + "quitConfirmPanel/content/btnYes")["ok"], true);
+    ASSERT_EQ(game.Ask("tap " + base + "bottomButton/btnHome")["ok"], true);
     game.Ask("step 0.5");
     EXPECT_EQ(game.Ask("scene")["scene"], "MainMenu");
 
@@ -188,9 +202,9 @@ TEST(DressUpMatchE2e, AMatchFromIntroToSubmitWithABuyAHireAndMakeUpThenQuit) {
     EXPECT_EQ(Params(events, "normal_buy_item_cash")["item"], *dress);
     EXPECT_EQ(Params(events, "normal_buy_item_ad")["item"], *skin);
     auto end = Params(events, "end_match");
-    EXPECT_EQ(end["result"], "quit");
+    EXPECT_EQ(end["result"], won ? "win" : "lose");
     EXPECT_EQ(end["mode"], "normal");
-    EXPECT_EQ(end["level"], 0);
+    EXPECT_EQ(end["level"], won ? 1 : 0);
     EXPECT_EQ(end["type_1"], *dress);
     EXPECT_EQ(end["type_41"], *skin);
     EXPECT_EQ(end["type_12"], *lips);

@@ -198,8 +198,10 @@ void IronsourceController::OnLoadFailed(const AdError& error) {
 
 void IronsourceController::ShowRewardedAd(RewardedState placement, RewardedPlacementName adsPlacementName,
                                           std::function<void()> onUserRewarded) {
+    // A feature still waiting on an earlier ad (one that closed without its reward a moment ago)
+    // hears now that none comes: this ad takes the reward's place, and its buttons come back.
+    EndedWithoutReward();
     rewardOwner_.reset();
-    onEndedWithoutReward_ = nullptr;
     OnUserRewarded = std::move(onUserRewarded);
     isReceiveReward = false;
     rewardedPlacementName = adsPlacementName;

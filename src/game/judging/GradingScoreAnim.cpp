@@ -327,10 +327,7 @@ Routine GradingScoreAnim::FadeInDisplay(Node* display, Node* counter) {
 }
 
 Routine GradingScoreAnim::StepAside(bool away) {
-    if (!away && btnExit) btnExit->SetActive(true);
-    if (topBar) FadeGroup(topBar, away ? 0.f : 1.f, kPanelFadeSeconds);
-    if (btnExit) co_await FadeGroup(btnExit, away ? 0.f : 1.f, kPanelFadeSeconds);
-    if (away && btnExit) btnExit->SetActive(false);
+    if (topBar) co_await FadeGroup(topBar, away ? 0.f : 1.f, kPanelFadeSeconds);
 }
 
 Routine GradingScoreAnim::HideScorePanel() {

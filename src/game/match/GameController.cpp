@@ -328,6 +328,9 @@ void GameController::Submit() {
     if (ui) {
         if (ui->btnPreview) ui->btnPreview->SetActive(false);
         if (ui->infoButton) ui->infoButton->SetActive(false);
+        // A submitted match is judged to its end: leaving now would drop its result and reward, so
+        // the way out is the result's own buttons.
+        if (ui->btnExit) ui->btnExit->SetActive(false);
         ui->HideListItem(true);
         if (ui->confirmSubmitPanel) ui->ClosePanel(*ui->confirmSubmitPanel);
     }

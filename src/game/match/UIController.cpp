@@ -686,6 +686,8 @@ void UIController::ApplySafeArea() {
     Node* scene = GetNode().Parent() ? GetNode().Parent() : &GetNode();
     scene->GetInChildren(panels);
     for (PanelAdjustLayout* p : panels) p->Apply();
+    // The balance bars sit below the notch, as the rest of the screen's controls do.
+    if (topBar && topBar->IsUI()) topBar->Rect().anchoredPosition.y = -GetRuntime().GetDevice().NotchHeight();
     if (objBackground && objBackground->IsUI()) objBackground->Rect().anchoredPosition.y = 0;
     if (Node* bg = objBackground ? objBackground->Find("background") : nullptr; bg && bg->IsUI())
         bg->Rect().anchoredPosition.y = 0;

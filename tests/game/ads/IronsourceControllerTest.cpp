@@ -212,6 +212,21 @@ TEST_F(IronsourceTest, EndedWithoutRewardIsReportedForNoAdAFailedDisplayAndAnEar
     runtime.RunFor(IronsourceController::kLateRewardGrace + 0.1);
     EXPECT_EQ(rewards, 1);
     EXPECT_EQ(without, 3) << "a rewarded ad is not reported as ended without reward";
+
+    // Another ad asked for while the last one's late reward is still awaited: the first asker hears
+    // at once that none comes, and only once.
+    Ready();
+    show();
+    network.unit.Displayed();
+    network.unit.Closed();
+    Ready();
+    show();
+    EXPECT_EQ(without, 4) << "the earlier ad ended without its reward";
+    network.unit.Rewarded();
+    network.unit.Closed();
+    runtime.RunFor(IronsourceController::kLateRewardGrace + 0.1);
+    EXPECT_EQ(rewards, 2);
+    EXPECT_EQ(without, 4);
 }
 
 TEST_F(IronsourceTest, ARewardForAScreenThatIsGoneTouchesNothing) {
