@@ -40,6 +40,8 @@ void SoundController::PlaySFX(const std::string& clip) { PlayEffect(GetRuntime()
 void SoundController::StopSFX() { GetRuntime().GetAudio().StopEffects(); }
 void SoundController::PauseMusic() { GetRuntime().GetAudio().SetMusicVolume(0); }
 void SoundController::ContinueMusic() { GetRuntime().GetAudio().SetMusicVolume(1); }
+void SoundController::ApplySettings() { PlayMusic(kMusicTrack); }
+
 bool SoundController::IsMusicOn() const { return Switch(GetRuntime(), musicKey); }
 bool SoundController::IsSoundOn() const { return Switch(GetRuntime(), soundKey); }
 

@@ -28,6 +28,11 @@ public:
     void PauseMusic();
     void ContinueMusic();
 
+    // The stored switches again, and the game's music track (when the match-loading transition
+    // opens, and at start).
+    void ApplySettings();
+    static constexpr const char* kMusicTrack = "bgm_home";
+
     bool IsMusicOn() const;
     bool IsSoundOn() const;
 

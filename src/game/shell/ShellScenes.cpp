@@ -23,13 +23,17 @@
 #include "game/config/FirebaseController.h"
 #include "game/content/LoadDataController.h"
 #include "game/match/GamePlayScene.h"
+#include "game/menu/FindCompetitorPanel.h"
+#include "game/menu/MainMenuController.h"
 #include "game/online/WorldTime.h"
+#include "game/settings/SettingController.h"
 #include "game/shell/BootManager.h"
 #include "game/shell/ContextScreenManager.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/HomeTopBar.h"
 #include "game/shell/LoadingUI.h"
 #include "game/shell/ModelLoading.h"
+#include "game/tutorial/FeatureTUT.h"
 #include "io/Assets.h"
 #include "io/Settings.h"
 
@@ -175,7 +179,12 @@ void ShellScenes::BuildMainMenu(Node& root, const ShellContext& context) {
     }
     if (!context.prefabs) return;
     Node* home = context.prefabs->Instantiate(kMainMenuPrefab, &root);
-    if (home) HomeTopBar::Attach(*home);
+    if (!home) return;
+    HomeTopBar::Attach(*home);
+    MainMenuController::Attach(*home);
+    FeatureTUT::Attach(*home);
+    if (Node* search = home->Find("findCompetitorPanel")) FindCompetitorPanel::Attach(*search);
+    if (Node* settings = home->Find("settingPanel")) SettingController::Attach(*settings);
 }
 
 void ShellScenes::BuildGamePlay(Node& root, const ShellContext& context) {
