@@ -125,6 +125,7 @@ bool App::Start(std::string& error) {
     runtime_->files = files_.get();
     runtime_->http = http_.get();
     runtime_->assets = assets_.get();
+    runtime_->settings = settings_.get();
     runtime_->AddPoller([http = http_.get()] { http->Poll(); });
     sprites_ = std::make_unique<SpriteLibrary>(assets_.get());
     runtime_->sprites = sprites_.get();

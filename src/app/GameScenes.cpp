@@ -4,12 +4,15 @@
 
 #include "app/App.h"
 #include "engine/Runtime.h"
+#include "game/common/ButtonHaptic.h"
 #include "game/shell/ShellScenes.h"
 
 namespace vestara {
 
 void RegisterGameScenes(App& app) {
     Scenes& scenes = app.GetRuntime().GetScenes();
+    // Every button the game builds ticks when pressed (while vibration is on).
+    ButtonHaptic::InstallOn(app.GetPrefabs());
     auto context = std::make_shared<ShellContext>();
     context->services = app.GetServices();
     context->settings = &app.GetSettings();

@@ -15,6 +15,8 @@ public:
     virtual void SetMusicVolume(float volume) = 0;
     virtual float MusicVolume() const = 0;
     virtual bool MusicPlaying() const = 0;
+    // The last music clip started ("" before any).
+    virtual const std::string& MusicClip() const = 0;
     virtual void PlayEffect(const std::string& clip) = 0;
     virtual void StopEffects() = 0;
     virtual void SetEffectsVolume(float volume) = 0;
@@ -39,7 +41,7 @@ public:
     void StopEffects() override { ++effectStops; }
     void SetEffectsVolume(float volume) override { effectsVolume = volume; }
 
-    const std::string& MusicClip() const { return musicClip_; }
+    const std::string& MusicClip() const override { return musicClip_; }
     std::vector<Played> played;
     int effectStops = 0;
     float effectsVolume = 1;

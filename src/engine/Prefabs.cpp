@@ -208,7 +208,7 @@ Node* Prefabs::Instantiate(std::string_view name, Node* parent) {
     std::string error;
     auto desc = Load(name, error);
     Resolved resolved;
-    if (desc && Resolve(*desc, name, resolved, error)) return Build(*desc, resolved, parent);
+    if (desc && Resolve(*desc, name, resolved, error)) return Build(*desc, resolved, parent, name);
     Log::Error(kTag, "cannot build prefab '", name, "': ", error);
     return nullptr;
 }
@@ -217,7 +217,7 @@ Node* Prefabs::InstantiateText(std::string_view json, std::string_view sourceNam
     std::string error;
     auto desc = PrefabParser::Parse(json, sourceName, warnedKeys_, error);
     Resolved resolved;
-    if (desc && Resolve(*desc, sourceName, resolved, error)) return Build(*desc, resolved, parent);
+    if (desc && Resolve(*desc, sourceName, resolved, error)) return Build(*desc, resolved, parent, sourceName);
     Log::Error(kTag, "cannot build prefab '", sourceName, "': ", error);
     return nullptr;
 }
@@ -229,15 +229,24 @@ const std::string& Prefabs::NameOf(const PrefabNodeDesc& desc, const Resolved& r
     return d->name;
 }
 
-Node* Prefabs::Build(const PrefabDesc& desc, const Resolved& resolved, Node* parent) {
+Node* Prefabs::Build(const PrefabDesc& desc, const Resolved& resolved, Node* parent, std::string_view name) {
     Node* root = runtime_.CreateNode(NameOf(desc.root, resolved), parent);
     // Built hidden: components see Shown and Start only once the whole tree is in place.
     root->SetActive(false);
     PrefabBuildContext context(runtime_, Sprites(), desc.source);
     bool active = true;
     BuildInto(*root, desc.root, context, resolved, active);
+    RunBuildHooks(*root, name);
     root->SetActive(active);
     return root;
+}
+
+void Prefabs::AddBuildHook(std::type_index adds, BuildHook hook) {
+    if (hook) hooks_.push_back({adds, std::move(hook)});
+}
+
+void Prefabs::RunBuildHooks(Node& root, std::string_view name) {
+    for (const Hook& hook : hooks_) hook.run(root, name);
 }
 
 void Prefabs::BuildInto(Node& node, const PrefabNodeDesc& desc, const PrefabBuildContext& context,
@@ -280,6 +289,7 @@ Node* Prefabs::Clone(const Node& source, Node* parent) {
     Node* root = runtime_.CreateNode(source.Name(), parent);
     root->SetActive(false);
     CopyInto(source, *root, *root);
+    RunBuildHooks(*root, "");
     root->SetActive(source.ActiveSelf());
     return root;
 }
@@ -305,7 +315,7 @@ void Prefabs::CopyInto(const Node& source, Node& target, const Node& cloneRoot) 
         if (const auto* entry = PrefabComponents::ForType(typeid(c))) {
             Component* copy = entry->copy(c, target);
             if (entry->copyLate) late.push_back({entry, &c, copy});
-        } else {
+        } else if (std::none_of(hooks_.begin(), hooks_.end(), [&c](const Hook& h) { return h.adds == typeid(c); })) {
             std::string type = PrefabComponents::TypeName(typeid(c));
             if (warnedTypes_.insert(type).second)
                 Log::Warn(kTag, "cloning '", source.Path(), "': ", type, " is not a prefab component and is not copied");

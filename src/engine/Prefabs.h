@@ -4,13 +4,17 @@
 // malformed, a wrong-typed key, a nesting cycle, nesting too deep, an override naming no node) is
 // logged and builds nothing, so no half-built tree is ever left behind.
 // Trees are built hidden and shown once whole, so components start with their settings in place.
+// Build hooks let the game add components of its own to every tree built or cloned here.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <vector>
 
 namespace vestara {
 
@@ -46,6 +50,12 @@ public:
     // format knows; others are skipped with a warning). Nodes being destroyed are not copied.
     Node* Clone(const Node& source, Node* parent);
 
+    // Runs hook on the root of every tree built (Instantiate, InstantiateText) or cloned here, before
+    // the tree is shown, with the prefab's name ("" for a clone). Components of type `adds` are the
+    // hook's: a clone leaves them out without a warning, and the hook gives the copy its own.
+    using BuildHook = std::function<void(Node& root, std::string_view prefab)>;
+    void AddBuildHook(std::type_index adds, BuildHook hook);
+
     // The parsed description of ui/<name>.json (cached), or null with a Log::Error.
     std::shared_ptr<const PrefabDesc> Describe(std::string_view name);
     size_t CachedCount() const { return cache_.size(); }
@@ -57,7 +67,8 @@ private:
 
     std::shared_ptr<const PrefabDesc> Load(std::string_view name, std::string& error);
     bool Resolve(const PrefabDesc& top, std::string_view topName, Resolved& resolved, std::string& error);
-    Node* Build(const PrefabDesc& desc, const Resolved& resolved, Node* parent);
+    Node* Build(const PrefabDesc& desc, const Resolved& resolved, Node* parent, std::string_view name);
+    void RunBuildHooks(Node& root, std::string_view name);
     void BuildInto(Node& node, const PrefabNodeDesc& desc, const PrefabBuildContext& context, const Resolved& resolved,
                    bool& active);
     // The overrides of a node nesting a prefab, over the nested tree just built into node.
@@ -73,6 +84,11 @@ private:
     std::map<std::string, std::shared_ptr<const PrefabDesc>, std::less<>> cache_;
     std::set<std::string, std::less<>> warnedKeys_;
     std::set<std::string, std::less<>> warnedTypes_;
+    struct Hook {
+        std::type_index adds;
+        BuildHook run;
+    };
+    std::vector<Hook> hooks_;
 };
 
 }  // namespace vestara

@@ -35,6 +35,15 @@ Runtime::~Runtime() {
 Audio& Runtime::GetAudio() { return audio_ ? *audio_ : *ownAudio_; }
 Device& Runtime::GetDevice() { return device_ ? *device_ : *ownDevice_; }
 
+void Runtime::SetAudio(Audio* audio) {
+    Audio& previous = GetAudio();
+    audio_ = audio;
+    Audio& next = GetAudio();
+    if (&next == &previous) return;
+    next.SetMusicVolume(previous.MusicVolume());
+    if (previous.MusicPlaying()) next.PlayMusic(previous.MusicClip());
+}
+
 template <class Fn>
 void Runtime::ForEachShown(Fn fn) {
     // Components added during the pass wait for the next one.

@@ -30,6 +30,7 @@ class Files;
 class Http;
 class Node;
 class Prefs;
+class Settings;
 class SpriteLibrary;
 class ClipPlayer;
 
@@ -70,13 +71,16 @@ public:
     // Outside pieces wired in by the application (may be null in small tests).
     Audio& GetAudio();
     Device& GetDevice();
-    void SetAudio(Audio* audio) { audio_ = audio; }
+    // A new audio output carries on the music the previous one was playing, at its volume (the
+    // front end's speakers replace the boot's recording after the first frame).
+    void SetAudio(Audio* audio);
     void SetDevice(Device* device) { device_ = device; }
     Prefs* prefs = nullptr;
     Files* files = nullptr;
     Http* http = nullptr;
     const Assets* assets = nullptr;
     SpriteLibrary* sprites = nullptr;
+    const Settings* settings = nullptr;  // the build settings
 
     // Nodes. A node made without a parent goes under the active scene's root (or, with no scene,
     // becomes a root of its own).

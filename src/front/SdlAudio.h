@@ -37,7 +37,7 @@ public:
     void SetMusicVolume(float volume) override;
     float MusicVolume() const override;
     bool MusicPlaying() const override;
-    const std::string& MusicClip() const;
+    const std::string& MusicClip() const override;
     void PlayEffect(const std::string& clip) override;
     void StopEffects() override;
     void SetEffectsVolume(float volume) override;

@@ -18,5 +18,6 @@ void AddAudioCommands(DriverCommands& table);       // audio (AudioCommands.cpp)
 void AddMatchCommands(DriverCommands& table);       // match, wear, score, judge (MatchCommands.cpp)
 void AddAdCommands(DriverCommands& table);          // ads (AdCommands.cpp)
 void AddProfileCommands(DriverCommands& table);     // profile (ProfileCommands.cpp)
+void AddSettingsCommands(DriverCommands& table);    // settings (SettingsCommands.cpp)
 
 }  // namespace vestara

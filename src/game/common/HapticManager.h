@@ -1,5 +1,5 @@
-// The haptic tick of the game: the raw platform pulse, and the selection tick that honours the
-// player's "VIBRATION" switch (on until switched off).
+// The haptic tick of the game: the platform's keyboard-tap pulse, and the selection tick that
+// honours the player's "VIBRATION" switch (on until switched off).
 #pragma once
 
 namespace vestara {
@@ -10,10 +10,13 @@ class HapticManager {
 public:
     static constexpr const char* vibrationKey = "VIBRATION";
 
-    // One tap-strength pulse; false when the platform refuses.
+    // One keyboard-tap pulse, whatever the switch says (the match-loading transition's); false
+    // when the platform refuses. The first refusal of the run is logged, later ones are not.
     static bool HapticFeedback(Runtime& runtime);
-    // A pulse when vibration is switched on (button presses, selections, a coin's arrival).
+    // A pulse when vibration is switched on (selections, a coin's arrival).
     static void SelectionHaptic(Runtime& runtime);
+    // The stored switch; true when there is no store.
+    static bool VibrationOn(const Runtime& runtime);
 };
 
 }  // namespace vestara

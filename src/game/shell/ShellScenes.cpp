@@ -149,6 +149,8 @@ void ShellScenes::BuildBoot(Node& root, const ShellContext& context) {
     if (!analytics->PendingDestroy()) analytics->Add<AnalyticsUserProperties>();
     WholeRun<WorldTime>(root, "WorldTime");
     WholeRun<SoundController>(root, "SoundController");
+    // The music plays from the start, as the stored switch says (the store is open by now).
+    if (SoundController::instance) SoundController::instance->ApplySettings();
     // The content loader starts its start-up load after the remote configuration's defaults.
     WholeRun<LoadDataController>(root, "LoadDataController");
 

@@ -1,0 +1,50 @@
+#include "game/common/ButtonHaptic.h"
+
+#include <typeindex>
+#include <vector>
+
+#include "engine/Button.h"
+#include "engine/Device.h"
+#include "engine/Node.h"
+#include "engine/Prefabs.h"
+#include "engine/Runtime.h"
+#include "game/common/HapticManager.h"
+
+namespace vestara {
+
+ButtonHaptic* ButtonHaptic::Attach(Button& button) {
+    Node& node = button.GetNode();
+    if (auto* existing = node.Get<ButtonHaptic>()) return existing;
+    return node.Add<ButtonHaptic>();
+}
+
+void ButtonHaptic::AddToButtons(Node& root) {
+    std::vector<Button*> buttons;
+    root.GetInChildren(buttons);
+    for (Button* button : buttons) Attach(*button);
+}
+
+void ButtonHaptic::InstallOn(Prefabs& prefabs) {
+    prefabs.AddBuildHook(typeid(ButtonHaptic), [](Node& root, std::string_view prefab) {
+        if (prefab.starts_with(kServicesArea)) return;
+        AddToButtons(root);
+    });
+}
+
+void ButtonHaptic::Created() {
+    if (Button* button = GetNode().Get<Button>()) pressed_ = button->onClick.Connect([this] { Pressed(); });
+}
+
+void ButtonHaptic::Destroyed() { pressed_.Disconnect(); }
+
+void ButtonHaptic::Pressed() {
+    Runtime& runtime = GetRuntime();
+    const int before = runtime.GetDevice().haptics;
+    runtime.AtEndOfFrame([&runtime, before] {
+        // The press has acted: its own tick, or the vibration switch it turned, decides.
+        if (runtime.GetDevice().haptics != before || !HapticManager::VibrationOn(runtime)) return;
+        HapticManager::HapticFeedback(runtime);
+    });
+}
+
+}  // namespace vestara
