@@ -7,7 +7,9 @@ namespace vestara {
 bool Button::IsInteractable() const { return interactable && IsShown() && GetNode().EffectiveInteractable(); }
 
 void Button::Click() {
-    if (IsInteractable()) onClick.Emit();
+    if (!IsInteractable()) return;
+    onPressed.Emit();
+    onClick.Emit();
 }
 
 }  // namespace vestara

@@ -1,10 +1,10 @@
 #include "game/common/ButtonHaptic.h"
 
+#include <cstdint>
 #include <typeindex>
 #include <vector>
 
 #include "engine/Button.h"
-#include "engine/Device.h"
 #include "engine/Node.h"
 #include "engine/Prefabs.h"
 #include "engine/Runtime.h"
@@ -32,17 +32,17 @@ void ButtonHaptic::InstallOn(Prefabs& prefabs) {
 }
 
 void ButtonHaptic::Created() {
-    if (Button* button = GetNode().Get<Button>()) pressed_ = button->onClick.Connect([this] { Pressed(); });
+    if (Button* button = GetNode().Get<Button>()) pressed_ = button->onPressed.Connect([this] { Pressed(); });
 }
 
 void ButtonHaptic::Destroyed() { pressed_.Disconnect(); }
 
 void ButtonHaptic::Pressed() {
     Runtime& runtime = GetRuntime();
-    const int before = runtime.GetDevice().haptics;
+    const uint64_t before = HapticManager::PulseCount();
     runtime.AtEndOfFrame([&runtime, before] {
         // The press has acted: its own tick, or the vibration switch it turned, decides.
-        if (runtime.GetDevice().haptics != before || !HapticManager::VibrationOn(runtime)) return;
+        if (HapticManager::PulseCount() != before || !HapticManager::VibrationOn(runtime)) return;
         HapticManager::HapticFeedback(runtime);
     });
 }

@@ -1,7 +1,7 @@
 // The tick of a button press: on each press of its button, a haptic pulse while "VIBRATION" is
-// on. The pulse is given at the end of the frame, once the press has acted: a press whose own
-// action already ticked (an item, a category) gives one pulse, not two, and the vibration switch
-// itself ticks when switched on and stays still when switched off.
+// on. The press is seen before the button acts and the pulse given at the end of the frame, once
+// it has: a press whose own action already ticked (an item, a category) gives one pulse, not two,
+// and the vibration switch itself ticks when switched on and stays still when switched off.
 // Every button of the game has one: InstallOn adds it to each tree the game's prefabs build or
 // clone, so no screen or prefab names it.
 #pragma once

@@ -12,10 +12,12 @@ namespace {
 constexpr const char* kTag = "HapticManager";
 bool firstUse = true;
 bool refusalLogged = false;
+uint64_t pulses = 0;
 
 }  // namespace
 
 bool HapticManager::HapticFeedback(Runtime& runtime) {
+    ++pulses;
     const bool performed = runtime.GetDevice().Haptic();
     if (!performed && !refusalLogged) {
         refusalLogged = true;
@@ -32,6 +34,8 @@ bool HapticManager::HapticFeedback(Runtime& runtime) {
 void HapticManager::SelectionHaptic(Runtime& runtime) {
     if (VibrationOn(runtime)) HapticFeedback(runtime);
 }
+
+uint64_t HapticManager::PulseCount() { return pulses; }
 
 bool HapticManager::VibrationOn(const Runtime& runtime) {
     return !runtime.prefs || PlayerPrefsX::GetBool(*runtime.prefs, vibrationKey, true);

@@ -2,6 +2,8 @@
 // honours the player's "VIBRATION" switch (on until switched off).
 #pragma once
 
+#include <cstdint>
+
 namespace vestara {
 
 class Runtime;
@@ -17,6 +19,8 @@ public:
     static void SelectionHaptic(Runtime& runtime);
     // The stored switch; true when there is no store.
     static bool VibrationOn(const Runtime& runtime);
+    // Pulses asked for so far in this run (a press compares it before and after it acts).
+    static uint64_t PulseCount();
 };
 
 }  // namespace vestara

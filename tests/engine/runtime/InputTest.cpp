@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/Button.h"
 #include "engine/Canvas.h"
 #include "engine/Node.h"
@@ -86,6 +89,18 @@ TEST(Input, ReleaseElsewhereOrDraggingCancelsTheTapAndDisabledButtonsSwallowIt) 
     s.button->groupInteractable = false;
     s.Tap({375, 667});
     EXPECT_EQ(s.clicks, 0);
+}
+
+TEST(Input, APressIsAnnouncedBeforeTheButtonActsWhateverTheConnectionOrder) {
+    Screen s;
+    std::vector<std::string> order;
+    ScopedConnection action = s.btn->onClick.Connect([&order] { order.push_back("click"); });
+    ScopedConnection pressed = s.btn->onPressed.Connect([&order] { order.push_back("pressed"); });
+    s.Tap({375, 667});
+    EXPECT_EQ(order, (std::vector<std::string>{"pressed", "click"}));
+    s.btn->interactable = false;
+    s.btn->Click();
+    EXPECT_EQ(order.size(), 2u) << "a button that cannot be pressed announces nothing";
 }
 
 TEST(Input, AlphaHitThresholdLetsTransparentPixelsThrough) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/Animator.h"
+#include "engine/Audio.h"
 #include "engine/Behaviour.h"
 #include "engine/Node.h"
 #include "engine/Runtime.h"
@@ -167,6 +168,27 @@ TEST(Component, StartRunsAtFirstEnableAndShownHiddenFollowTheHierarchy) {
     EXPECT_EQ(h->seen, (std::vector<std::string>{"created", "shown", "start", "hidden", "shown", "hidden"}));
     rt.Tick(0.016);
     EXPECT_TRUE(rt.Roots().empty());
+}
+
+TEST(Runtime, ANewAudioOutputCarriesOnTheMusic) {
+    struct Case {
+        bool playing;
+        float volume;
+    } cases[] = {{true, 1}, {true, 0}, {false, 0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.playing << " " << c.volume);
+        Runtime rt;
+        RecordingAudio boot, speakers;
+        rt.SetAudio(&boot);
+        if (c.playing) rt.GetAudio().PlayMusic("theme");
+        rt.GetAudio().SetMusicVolume(c.volume);
+        rt.SetAudio(&speakers);
+        EXPECT_EQ(speakers.MusicPlaying(), c.playing);
+        EXPECT_EQ(speakers.MusicClip(), c.playing ? "theme" : "");
+        EXPECT_EQ(speakers.MusicVolume(), c.volume);
+        rt.SetAudio(&speakers);
+        EXPECT_EQ(speakers.played.size(), c.playing ? 1u : 0u) << "the same output again changes nothing";
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // what is logged, and what the menu's top bar shows.
 #include <gtest/gtest.h>
 
+#include "engine/Audio.h"
 #include "engine/Node.h"
 #include "engine/Prefabs.h"
 #include "engine/Runtime.h"
@@ -177,6 +178,22 @@ TEST_F(BootSequenceTest, TheMenusTopBarFollowsTheProfile) {
     EXPECT_EQ(GameManager::instance, profile);
     EXPECT_EQ(text("hardCurrencyBar/txtHardCurrency"), "77");
     EXPECT_EQ(text("softCurrencyBar/txtSoftCurrency"), "1234");
+}
+
+TEST_F(BootSequenceTest, TheMusicStartsWithTheBootAndKeepsPlayingIntoTheMenu) {
+    Boot();
+    const Audio& audio = runtime.GetAudio();
+    EXPECT_TRUE(audio.MusicPlaying());
+    EXPECT_EQ(audio.MusicClip(), "bgm_home");
+    ASSERT_GT(MenuOpensAt(3), 0);
+    EXPECT_TRUE(audio.MusicPlaying());
+}
+
+TEST_F(BootSequenceTest, MusicSwitchedOffStaysOffFromTheStart) {
+    prefs->SetInt("MUSIC", 0);
+    Boot();
+    ASSERT_GT(MenuOpensAt(3), 0);
+    EXPECT_FALSE(runtime.GetAudio().MusicPlaying());
 }
 
 TEST(ModelLoading, TheAlternativePictureNeedsACountryFilterAndTheStoredCountry) {
