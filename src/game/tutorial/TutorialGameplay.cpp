@@ -11,6 +11,7 @@
 #include "engine/ScrollView.h"
 #include "engine/core/Log.h"
 #include "game/analytics/AnalyticsLogger.h"
+#include "game/match/ItemController.h"
 #include "game/match/ItemScrollView.h"
 #include "game/match/TypeController.h"
 #include "game/match/TypeIndex.h"
@@ -174,13 +175,13 @@ Routine TutorialGameplay::Sequence() {
     co_await Wait(kStartDelay);
     for (const Step& step : kSteps) {
         currentStep = step.number;
-        if (!Target(step)) {
+        if (step.stopsTypeScroll) StopTypeScrolling();
+        if (!Available(step)) {
             // A task without the category (or with it locked) cannot be led through it; the
             // sequence goes on rather than waiting for ever.
-            Log::Warn(kTag, "step ", step.number, " (", step.action, ") has nothing to point at in this match; left out");
+            Log::Warn(kTag, "step ", step.number, " (", step.action, ") is left out: its category is not in this match");
             continue;
         }
-        if (step.stopsTypeScroll) StopTypeScrolling();
         ShowHint(step);
         co_await Until([this, flag = step.waitFor] { return this->*flag; });
         Complete(step);
@@ -230,37 +231,65 @@ void TutorialGameplay::StopTypeScrolling() {
 Node* TutorialGameplay::AnchorOf(const Step& step) const { return this->*step.anchor; }
 Node* TutorialGameplay::HintOf(const Step& step) const { return this->*step.hint; }
 
-Node* TutorialGameplay::Target(const Step& step) const {
+Node* TutorialGameplay::CategoryButton(int category, bool makeUp) const {
     if (!ui) return nullptr;
-    auto clothesButton = [this](int category) -> Node* {
-        for (TypeController* b : ui->typeButton)
-            if (b && b->typeIndex == category && b->status != TypeController::kLocked) return &b->GetNode();
-        return nullptr;
-    };
-    auto makeupButton = [this](int category) -> Node* {
+    if (makeUp) {
         for (TypeMakeupController* b : ui->typeMakeupButton)
             if (b && b->typeIndex == category && b->status != TypeMakeupController::kLocked) return &b->GetNode();
-        return nullptr;
+    } else {
+        for (TypeController* b : ui->typeButton)
+            if (b && b->typeIndex == category && b->status != TypeController::kLocked) return &b->GetNode();
+    }
+    return nullptr;
+}
+
+bool TutorialGameplay::Available(const Step& step) const {
+    if (!ui) return false;
+    if (step.category == kAnyMakeup) return !ui->typeMakeupButton.empty() && ui->makeupTab;
+    const bool makeUp = step.aim == Aim::MakeupCell || step.aim == Aim::MakeupType;
+    return step.category < 0 || CategoryButton(step.category, makeUp);
+}
+
+Node* TutorialGameplay::Target(const Step& step, bool* offTrack) const {
+    if (offTrack) *offTrack = false;
+    if (!ui || !ItemController::instance) return nullptr;
+    const STATE_GAMEPLAY state = ui->state_gameplay;
+    if (state == STATE_GAMEPLAY::None) return nullptr;  // the view is changing
+    Node* back = ui->makeupTab ? ui->makeupTab->Find("btnBackMakeup") : nullptr;
+    const int current = ItemController::instance->typeIndex;
+    // A player who wandered off the step is pointed back: to the view it needs, then to its
+    // category (without the step's hint, which would say the wrong thing there).
+    auto detour = [offTrack](Node* node) {
+        if (offTrack) *offTrack = true;
+        return node;
     };
-    // The category the step is about must have its button in this match.
-    if (step.category == kAnyMakeup && ui->typeMakeupButton.empty()) return nullptr;
-    const bool makeUpStep = step.aim == Aim::MakeupCell || step.aim == Aim::MakeupType;
-    if (step.category >= 0 && !(makeUpStep ? makeupButton(step.category) : clothesButton(step.category))) return nullptr;
     switch (step.aim) {
-        case Aim::ClothesCell: return CellToWear(clothes);
-        case Aim::ClothesType: return clothesButton(step.category);
+        case Aim::ClothesCell:
+            if (state == STATE_GAMEPLAY::Makeup) return detour(back);
+            if (current != step.category) return detour(CategoryButton(step.category, false));
+            return CellToWear(clothes);
+        case Aim::ClothesType:
+            if (state == STATE_GAMEPLAY::Makeup) return detour(back);
+            return CategoryButton(step.category, false);
         case Aim::MakeupButton: return ui->btnMakeup;
-        case Aim::MakeupCell: return CellToWear(makeup);
-        case Aim::MakeupType: return makeupButton(step.category);
-        case Aim::BackMakeup: return ui->makeupTab ? ui->makeupTab->Find("btnBackMakeup") : nullptr;
-        case Aim::Submit: return ui->btnSubmit;
+        case Aim::MakeupCell:
+            if (state != STATE_GAMEPLAY::Makeup) return detour(ui->btnMakeup);
+            if (current != step.category) return detour(CategoryButton(step.category, true));
+            return CellToWear(makeup);
+        case Aim::MakeupType:
+            if (state != STATE_GAMEPLAY::Makeup) return detour(ui->btnMakeup);
+            return CategoryButton(step.category, true);
+        case Aim::BackMakeup: return back;
+        case Aim::Submit:
+            if (state == STATE_GAMEPLAY::Makeup) return detour(back);
+            return ui->btnSubmit;
     }
     return nullptr;
 }
 
 void TutorialGameplay::ShowHint(const Step& step) {
     shown_ = &step;
-    visible_ = false;
+    visible_ = offTrack_ = false;
     Node& hand = handTUT->GetNode();
     // The hand goes with the step's anchor, over its hint.
     hand.SetParent(AnchorOf(step));
@@ -268,8 +297,9 @@ void TutorialGameplay::ShowHint(const Step& step) {
     rect.anchorMin = rect.anchorMax = rect.pivot = {0.5f, 0.5f};
     rect.anchoredPosition = {0, 0};
     hand.localScale = {1, 1, 1};
-    if (Node* target = Target(step); target && (step.aim == Aim::ClothesType || step.aim == Aim::MakeupType))
-        ScrollIntoView(step.aim == Aim::ClothesType ? ui->clothesTypeRow : ui->makeupTypeRow, *target);
+    if (step.aim == Aim::ClothesType || step.aim == Aim::MakeupType)
+        if (Node* button = CategoryButton(step.category, step.aim == Aim::MakeupType))
+            ScrollIntoView(step.aim == Aim::ClothesType ? ui->clothesTypeRow : ui->makeupTypeRow, *button);
     SetOverlay(false);
     LateUpdate();  // placed and shown at once
 }
@@ -277,25 +307,25 @@ void TutorialGameplay::ShowHint(const Step& step) {
 void TutorialGameplay::HideHint() {
     TutorialHand::Hide(*handTUT, shown_ ? HintOf(*shown_) : nullptr);
     shown_ = nullptr;
-    visible_ = false;
+    visible_ = offTrack_ = false;
 }
 
 void TutorialGameplay::LateUpdate() {
     if (!shown_) return;
-    Node* target = Target(*shown_);
+    bool offTrack = false;
+    Node* target = Target(*shown_, &offTrack);
     Node* anchor = AnchorOf(*shown_);
     Node* hint = HintOf(*shown_);
     // Drawn while the control is shown (the make-up tab slides in, the list rebuilds).
     const bool visible = target && target->ActiveInHierarchy();
     if (visible) TutorialHand::Cover(*anchor, *target);
-    if (visible != visible_) {
+    if (visible != visible_ || offTrack != offTrack_) {
         visible_ = visible;
-        if (visible)
-            TutorialHand::Show(*handTUT, shown_->clip, hint);
-        else
-            TutorialHand::Hide(*handTUT, hint);
+        offTrack_ = offTrack;
+        TutorialHand::Hide(*handTUT, hint);
+        if (visible) TutorialHand::Show(*handTUT, offTrack ? TutorialHand::kTapClip : shown_->clip, offTrack ? nullptr : hint);
     }
-    if (visible) KeepOnScreen(*hint);
+    if (visible && !offTrack) KeepOnScreen(*hint);
 }
 
 void TutorialGameplay::KeepOnScreen(Node& hint) {

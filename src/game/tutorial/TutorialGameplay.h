@@ -88,8 +88,12 @@ public:
 private:
     Routine Sequence();
     bool Done() const;
-    // The control the step points at now (null when this match has none).
-    Node* Target(const Step& step) const;
+    // The step can be led through in this match (its category has a button).
+    bool Available(const Step& step) const;
+    Node* CategoryButton(int category, bool makeUp) const;
+    // The control the step points at now (null while the view changes); offTrack: the player
+    // left what the step needs, and the hand points the way back.
+    Node* Target(const Step& step, bool* offTrack = nullptr) const;
     Node* AnchorOf(const Step& step) const;
     Node* HintOf(const Step& step) const;
     void ShowHint(const Step& step);
@@ -113,6 +117,7 @@ private:
     bool started_ = false;
     const Step* shown_ = nullptr;  // the step whose hint is up
     bool visible_ = false;         // its hand and hint are drawn (its control is shown)
+    bool offTrack_ = false;        // the hand points the way back to the step
 };
 
 }  // namespace vestara

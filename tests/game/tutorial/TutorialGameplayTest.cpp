@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -37,9 +38,11 @@ struct FirstMatch {
     ScreenWorld w;
     TutorialGameplay* tutorial = nullptr;
 
-    FirstMatch() {
+    explicit FirstMatch(const std::function<void(ScreenWorld&)>& beforeScene = {}) {
         w.TutorialDone(false);
-        w.Open(kTutorialTask);
+        w.Open(kTutorialTask, [&] {
+            if (beforeScene) beforeScene(w);
+        });
         tutorial = TutorialGameplay::instance;
     }
     // Past the intro, the task popup closed as a player would.
@@ -55,6 +58,14 @@ struct FirstMatch {
     bool RunTo(int step, double seconds = 5) {
         for (double t = 0; t < seconds; t += ScreenWorld::kFrame) {
             if (tutorial->currentStep == step && (step == 12 || HintUp())) return true;
+            w.runtime.Tick(ScreenWorld::kFrame);
+        }
+        return false;
+    }
+    // Runs until a hint is up or the confirmation is waited for.
+    bool RunToHintOrConfirmation(double seconds = 5) {
+        for (double t = 0; t < seconds; t += ScreenWorld::kFrame) {
+            if (HintUp() || tutorial->currentStep == 12) return true;
             w.runtime.Tick(ScreenWorld::kFrame);
         }
         return false;
@@ -214,6 +225,78 @@ TEST(TutorialGameplayTest, AStepAdvancesOnlyOnWhatItAsksFor) {
         EXPECT_EQ(m.tutorial->currentStep, row.step);
         EXPECT_TRUE(m.HintUp());
         EXPECT_EQ(m.Actions().size(), before);
+    }
+}
+
+// The player may tap elsewhere while a hint is up: the hand then points the way back, without the
+// step's hint, and the step's own hint returns once the player is back on it.
+TEST(TutorialGameplayTest, APlayerWhoWandersOffIsPointedBack) {
+    struct Row {
+        const char* what;
+        int step;
+        std::function<void(FirstMatch&)> wander;
+        std::function<Node*(FirstMatch&)> wayBack;
+    };
+    const Row rows[] = {
+        {"tops opened during step 1", 1,
+         [](FirstMatch& m) { m.w.TapThrough(m.ClothesButton(TypeIndex::Top), ScreenWorld::Taps::Once); },
+         [](FirstMatch& m) { return m.ClothesButton(TypeIndex::DressSet); }},
+        {"out of make-up during step 7", 7,
+         [](FirstMatch& m) { m.w.TapThrough(m.w.ui->makeupTab->Find("btnBackMakeup"), ScreenWorld::Taps::Once); },
+         [](FirstMatch& m) { return m.w.ui->btnMakeup; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        FirstMatch m;
+        m.FollowTo(row.step);
+        Node* hint = m.tutorial->objItemDress->Find("hintItem");
+        if (row.step == 7) hint = m.tutorial->objItemMakeup->Find("hintMakeupItem");
+        ASSERT_TRUE(hint->ActiveInHierarchy());
+        row.wander(m);
+        m.w.Run(1);
+        ASSERT_TRUE(m.HintUp());
+        EXPECT_TRUE(Within(*m.Pointed(), row.wayBack(m))) << "the hand points at " << m.Pointed()->Path();
+        EXPECT_FALSE(hint->ActiveInHierarchy()) << "the step's hint is not for the way back";
+        m.FollowHand();
+        m.w.Run(1);
+        EXPECT_EQ(m.tutorial->currentStep, row.step);
+        EXPECT_TRUE(hint->ActiveInHierarchy());
+        EXPECT_TRUE(Within(*m.Pointed(), row.step == 7 ? m.MakeupList() : m.ClothesList()));
+    }
+}
+
+// A task without one of the tutorial's categories cannot be led through it: those steps are left
+// out and the rest goes on to the finish, rather than waiting for ever.
+TEST(TutorialGameplayTest, AStepWhoseCategoryTheTaskLacksIsLeftOut) {
+    struct Row {
+        const char* what;
+        int32_t typeId;  // left out of the task's filter
+        std::vector<std::string> leftOut;
+    };
+    const Row rows[] = {
+        {"no hair", 10, {"select_type_hair", "use_hair"}},
+        {"no lenses", 11, {"select_type_lens", "use_lens"}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        FirstMatch m([&row](ScreenWorld& w) {
+            auto& filter = w.loader->task.filter_types;
+            filter.erase(std::remove(filter.begin(), filter.end(), row.typeId), filter.end());
+        });
+        m.PastIntro();
+        // Each hint followed until the confirmation (a step left out shows none).
+        for (int hints = 0; hints < 11 && m.RunToHintOrConfirmation() && m.tutorial->currentStep != 12; ++hints) {
+            m.FollowHand();
+            m.w.Run(0.1);
+        }
+        ASSERT_EQ(m.tutorial->currentStep, 12);
+        m.w.Run(0.5);
+        m.w.TapThrough(m.w.ui->confirmSubmitPanel->FindDeep("btnConfirmSubmit"), ScreenWorld::Taps::Once);
+        m.w.Run(0.2);
+        EXPECT_EQ(m.tutorial->currentStep, TutorialGameplay::kFinished);
+        EXPECT_EQ(m.Actions().size(), 13u - row.leftOut.size());
+        for (const Action& a : m.Actions())
+            EXPECT_EQ(std::find(row.leftOut.begin(), row.leftOut.end(), a.first), row.leftOut.end()) << a.first;
     }
 }
 
