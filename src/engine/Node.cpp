@@ -134,6 +134,8 @@ void Node::RefreshShown(bool parentShown) {
     // Parents are shown before their children and hidden after them.
     if (now) {
         for (auto& c : components_) c->RefreshShown();
+        // A component may hide its own node as it is shown: the children then stay hidden.
+        if (!shown_) return;
         for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshShown(true);
     } else {
         for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshShown(false);

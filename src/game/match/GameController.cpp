@@ -43,6 +43,7 @@
 #include "game/shell/PlayerPrefsX.h"
 #include "game/shell/PrefKeys.h"
 #include "game/shell/TutorialState.h"
+#include "game/tutorial/TutorialGameplay.h"
 #include "io/Prefs.h"
 
 namespace vestara {
@@ -205,6 +206,7 @@ Routine GameController::startGame() {
     Runtime& runtime = GetRuntime();
     if (UIController* ui = UIController::instance) ui->AutoOnClickType();
     // The scene transition and the first-match tutorial are told here once they exist.
+    if (auto* tutorial = TutorialGameplay::instance) tutorial->StartTutorial();  // not once it is done
     co_await Wait(kIntroDelay);
 
     SoundController::PlaySFX(runtime, "appear_model");

@@ -31,6 +31,7 @@
 #include "game/rig/ModelController.h"
 #include "game/rig/ModelRig.h"
 #include "game/shop/ShopController.h"
+#include "game/tutorial/TutorialGameplay.h"
 
 namespace vestara {
 
@@ -161,6 +162,17 @@ bool GamePlayScene::Build(Node& root, Prefabs& prefabs) {
     Node* playerCanvas = playerNode->Find("canvasPlayer");
     game->canvasPlayer = playerCanvas ? playerCanvas->Get<Canvas>() : nullptr;
     game->rayCast = screenCanvas;
+
+    // The first-match tutorial, over the screen's controls and under its popups; the match
+    // controller shows it while the tutorial is not done.
+    PrefabBinder tutorialBind(*scene, "GamePlayScene");
+    Node* tutorialNode = tutorialBind.Node("rayCast/tutorialPanel");
+    auto* tutorial = tutorialNode ? TutorialGameplay::Attach(*tutorialNode) : nullptr;
+    if (!tutorial) return fail();
+    tutorial->ui = ui;
+    tutorial->clothes = clothes;
+    tutorial->makeup = makeup;
+    game->tutorialPanel = tutorialNode;
 
     // The judging show: listed at the countdown of the screen's submit scene, started one second
     // into the competitor's entrance.

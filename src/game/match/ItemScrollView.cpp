@@ -22,6 +22,7 @@
 #include "game/match/TypeIndex.h"
 #include "game/match/UIController.h"
 #include "game/shell/TutorialState.h"
+#include "game/tutorial/TutorialGameplay.h"
 
 namespace vestara {
 
@@ -403,9 +404,10 @@ bool ItemListView::TapItem(int index) {
     int32_t key = KeyOf(item);
     bool selected = IsSelected(item);
     if (!TutorialState::Done(GetRuntime())) {
-        // The tutorial's chosen item stays on; any other is worn (the tutorial's own steps come
-        // with the tutorial).
-        if (!selected) SelectItem(index, key, cell, true);
+        // The tutorial's chosen item stays on; any other is worn, and the tutorial hears of it.
+        if (selected) return true;
+        SelectItem(index, key, cell, true);
+        if (auto* tutorial = TutorialGameplay::instance) tutorial->ItemWorn(items->typeIndex);
         return true;
     }
     if (selected) {

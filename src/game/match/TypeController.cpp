@@ -14,6 +14,7 @@
 #include "game/match/ItemController.h"
 #include "game/match/TypeLock.h"
 #include "game/match/UIController.h"
+#include "game/tutorial/TutorialGameplay.h"
 
 namespace vestara {
 
@@ -89,7 +90,7 @@ void TypeController::OnClick([[maybe_unused]] bool isAuto) {
     status = kSelected;
     // The category change plays the category sound and the selection haptic.
     if (auto* items = ItemController::instance) items->ChangeType(typeIndex);
-    // The first-match tutorial hears of the chosen category here once it exists.
+    if (auto* tutorial = TutorialGameplay::instance) tutorial->TypeClick(typeIndex);
     if (auto* ui = UIController::instance) ui->CloseComfirmAdsBuyPopup();
 }
 

@@ -10,6 +10,7 @@
 #include "game/match/TypeController.h"
 #include "game/match/TypeLock.h"
 #include "game/match/UIController.h"
+#include "game/tutorial/TutorialGameplay.h"
 
 namespace vestara {
 
@@ -62,7 +63,7 @@ void TypeMakeupController::OnClick([[maybe_unused]] bool isAuto) {
     status = kSelected;
     // The category change plays the category sound and the selection haptic.
     if (auto* items = ItemController::instance) items->ChangeType(typeIndex);
-    // The first-match tutorial hears of the chosen category here once it exists.
+    if (auto* tutorial = TutorialGameplay::instance) tutorial->TypeClick(typeIndex);
     if (auto* ui = UIController::instance) ui->CloseComfirmAdsBuyPopup();
 }
 

@@ -37,6 +37,7 @@
 #include "game/shell/GameManager.h"
 #include "game/shell/TutorialState.h"
 #include "game/shop/ShopController.h"
+#include "game/tutorial/TutorialGameplay.h"
 
 namespace vestara {
 
@@ -165,11 +166,17 @@ bool UIController::Bind(Node& screen) {
         if (popupTaskController) popupTaskController->Open();
     });
     Wire(btnPreview, [this] { PreviewModel(); });
-    Wire(btnMakeup, game([](GameController& g) { g.ZoomToFace(false); }));
+    // The first-match tutorial hears of the make-up button and the way back when they act.
+    Wire(btnMakeup, [this] {
+        if (isMotion) return;  // the zoom waits for the list's slide
+        if (auto* g = GameController::instance) g->ZoomToFace(false);
+        if (auto* tutorial = TutorialGameplay::instance) tutorial->MakeUpClick();
+    });
     // The face view's own way back (the device back key does the same).
     Wire(makeupTab ? makeupTab->Find("btnBackMakeup") : nullptr, [this] {
         if (state_gameplay != STATE_GAMEPLAY::Makeup) return;
         if (auto* g = GameController::instance) g->ZoomOutFace(false);
+        if (auto* tutorial = TutorialGameplay::instance) tutorial->BackMakeupClick();
     });
     Wire(btnSubmit, [this] { PrepareForSubmit(); });
     Wire(buttonBuy, [this] { OnBuyCash(); });
@@ -209,6 +216,9 @@ bool UIController::Bind(Node& screen) {
         Node* close = popup->FindDeep(popup == quitConfirmPanel ? "btnNo" : "btnOk");
         if (Button* b = close ? close->Get<Button>() : nullptr) ButtonBack::Attach(*popup, *b);
     }
+    ButtonBack::Attach(*popupTask, [this] {
+        if (popupTaskController) popupTaskController->OnClickClose();
+    });
 
     // The balances follow the profile (less the reward coins still flying to them); the trophies too.
     CurrencyBar::Attach(*softCurrencyBar, Currency::Soft, [this] { AddCashOnClick(); });
@@ -445,6 +455,7 @@ void UIController::OnBuyGem() {
 
 void UIController::OnConfirmSubmit() {
     Interactable(confirmSubmitPanel ? confirmSubmitPanel->FindDeep("btnConfirmSubmit") : nullptr, false);
+    if (auto* tutorial = TutorialGameplay::instance) tutorial->ConfirmSubmitClick();
     if (auto* g = GameController::instance) g->Submit();
 }
 
@@ -578,6 +589,7 @@ void UIController::PrepareForSubmit() {
     }
     if (confirmSubmitPanel) ShowPanel(*confirmSubmitPanel);
     Show(objBtnCloseConfirmSubmit, TutorialState::Done(GetRuntime()));
+    if (auto* tutorial = TutorialGameplay::instance) tutorial->SubmitClick();
     if (btnSubmit) {
         GetRuntime().GetTweens().Kill(btnSubmit, false);
         btnSubmit->localScale = {0, 0, 1};

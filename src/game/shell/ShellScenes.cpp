@@ -34,6 +34,7 @@
 #include "game/shell/LoadingUI.h"
 #include "game/shell/ModelLoading.h"
 #include "game/tutorial/FeatureTUT.h"
+#include "game/tutorial/HomeTutorialPanel.h"
 #include "io/Assets.h"
 #include "io/Settings.h"
 
@@ -185,6 +186,7 @@ void ShellScenes::BuildMainMenu(Node& root, const ShellContext& context) {
     HomeTopBar::Attach(*home);
     MainMenuController::Attach(*home);
     FeatureTUT::Attach(*home);
+    if (Node* tutorial = home->Find("tutorialPanel")) HomeTutorialPanel::Attach(*tutorial);
     if (Node* search = home->Find("findCompetitorPanel")) FindCompetitorPanel::Attach(*search);
     if (Node* settings = home->Find("settingPanel")) SettingController::Attach(*settings);
 }

@@ -191,5 +191,26 @@ TEST(Runtime, ANewAudioOutputCarriesOnTheMusic) {
     }
 }
 
+// A component that hides its own node as the node is shown (a "hide for new players" marker).
+struct HideWhenShown : Component {
+    void Shown() override { GetNode().SetActive(false); }
+};
+
+TEST(Component, HidingItsNodeWhileBeingShownLeavesTheChildrenHidden) {
+    Runtime rt;
+    Node* parent = rt.CreateNode("p");
+    Node* marked = parent->CreateChild("marked");
+    auto* childHooks = marked->CreateChild("child")->Add<Hooks>();
+    parent->SetActive(false);
+    marked->Add<HideWhenShown>();
+    parent->SetActive(true);
+    EXPECT_FALSE(marked->ActiveSelf());
+    EXPECT_FALSE(marked->ActiveInHierarchy());
+    EXPECT_FALSE(marked->Child(0)->ActiveInHierarchy()) << "a child must not show under a hidden node";
+    EXPECT_FALSE(childHooks->IsShown());
+    rt.Tick(0.016);
+    EXPECT_EQ(childHooks->seen, (std::vector<std::string>{"created", "shown", "hidden"}));
+}
+
 }  // namespace
 }  // namespace vestara

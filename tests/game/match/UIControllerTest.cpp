@@ -1,12 +1,13 @@
 // The dress-up screen's controller on the real screen: the preview switch, the buy-or-hire popup
 // (its layout by currency and hire offer, buying without enough cash, closing on category taps)
-// and the back key during the first-match tutorial.
+// and the back key during the first-match tutorial and with a popup open.
 #include "game/match/UIController.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,12 @@
 #include "game/match/CompetitorModel.h"
 #include "game/judging/GradingScoreAnim.h"
 #include "game/match/GameController.h"
+#include "game/match/PopupTask.h"
 #include "game/match/ScreenTestSupport.h"
 #include "game/match/TypeIndex.h"
 #include "game/rig/ModelRig.h"
 #include "game/rig/SubTypeItem.h"
+#include "game/shop/ShopController.h"
 #include "io/Assets.h"
 #include "support/LogCatcher.h"
 #include "support/PrefabTree.h"
@@ -342,6 +345,7 @@ TEST(UIControllerTest, BackKeyDuringTheTutorialDoesNothing) {
         w.TutorialDone(c.tutorialDone);
         w.Open(2381);
         w.Run(kIntro + 3);
+        w.CloseTaskPopup();  // open, it would take the key itself
         ASSERT_EQ(w.ui->state_gameplay, STATE_GAMEPLAY::DressUp);
         w.runtime.GetInput().QueueBack();
         w.Run(1);
@@ -349,6 +353,97 @@ TEST(UIControllerTest, BackKeyDuringTheTutorialDoesNothing) {
         EXPECT_EQ(w.ui->state_gameplay, STATE_GAMEPLAY::DressUp);
         EXPECT_EQ(w.runtime.GetScenes().ActiveName(), "GamePlay");
     }
+}
+
+// The back key with a popup of the match screen open: during the tutorial nothing happens; once
+// it is done the popup closes, and the match is not asked to be left.
+TEST(UIControllerTest, BackKeyClosesAnOpenPopupOnlyOnceTheTutorialIsDone) {
+    struct Row {
+        const char* what;
+        std::function<Node*(UIController&)> open;  // opens the popup and gives its node
+    };
+    const Row rows[] = {
+        {"the task popup",
+         [](UIController& ui) {
+             ui.popupTaskController->Open();
+             return ui.popupTask;
+         }},
+        {"the quit confirmation",
+         [](UIController& ui) {
+             GameController::instance->PrepareBackHome();
+             return ui.quitConfirmPanel;
+         }},
+        {"the missing-item notice",
+         [](UIController& ui) {
+             ui.NotFullDressedNotice();
+             return ui.noticePopup;
+         }},
+        {"the missing make-up notice",
+         [](UIController& ui) {
+             ui.ShowPanel(*ui.notHaveMakeupPopup);
+             return ui.notHaveMakeupPopup;
+         }},
+        {"the no-connection notice",
+         [](UIController& ui) {
+             ui.ShowPanel(*ui.popupNoConnection);
+             return ui.popupNoConnection;
+         }},
+        {"the submit confirmation",
+         [](UIController& ui) {
+             ui.ShowPanel(*ui.confirmSubmitPanel);
+             return ui.confirmSubmitPanel;
+         }},
+        {"the free-cash offer",
+         [](UIController& ui) {
+             ui.ShowFreeCash(PopupFreeCashPlacement::BuyItem);
+             return &ui.popupFreeCashController->GetNode();
+         }},
+        {"the shop",
+         [](UIController& ui) {
+             ui.ShowShopPanel(PlacementOpenShop::AddCashGameplay);
+             return &ui.shopController->GetNode();
+         }},
+    };
+    for (const bool tutorialDone : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.what) + (tutorialDone ? ", tutorial done" : ", during the tutorial"));
+            ScreenWorld w;
+            w.TutorialDone(tutorialDone);
+            w.Open(2381);
+            w.Run(kIntro);
+            w.CloseTaskPopup();
+            Node* popup = row.open(*w.ui);
+            w.Run(1);
+            ASSERT_TRUE(popup->ActiveSelf());
+            w.runtime.GetInput().QueueBack();
+            w.Run(1);
+            EXPECT_EQ(popup->ActiveSelf(), !tutorialDone);
+            if (popup != w.ui->quitConfirmPanel) EXPECT_FALSE(w.ui->quitConfirmPanel->ActiveSelf());
+            EXPECT_EQ(w.runtime.GetScenes().ActiveName(), "GamePlay");
+            EXPECT_EQ(w.ui->state_gameplay, STATE_GAMEPLAY::DressUp);
+        }
+    }
+}
+
+// Two popups open: the back key closes the one drawn on top (the task popup lies above the quit
+// confirmation in the screen), then the other; neither leads out of the match.
+TEST(UIControllerTest, BackKeyClosesTheTopmostPopupFirst) {
+    ScreenWorld w;
+    w.TutorialDone(true);
+    w.Open(2381);
+    w.Run(kIntro);
+    ASSERT_TRUE(w.ui->popupTask->ActiveSelf()) << "the intro opens the task popup";
+    GameController::instance->PrepareBackHome();
+    w.Run(1);
+    ASSERT_TRUE(w.ui->quitConfirmPanel->ActiveSelf());
+    w.runtime.GetInput().QueueBack();
+    w.Run(1);
+    EXPECT_FALSE(w.ui->popupTask->ActiveSelf());
+    EXPECT_TRUE(w.ui->quitConfirmPanel->ActiveSelf());
+    w.runtime.GetInput().QueueBack();
+    w.Run(1);
+    EXPECT_FALSE(w.ui->quitConfirmPanel->ActiveSelf());
+    EXPECT_EQ(w.runtime.GetScenes().ActiveName(), "GamePlay");
 }
 
 TEST(UIControllerTest, AMatchWithoutACatalogueShowsANoticeThatLeadsHome) {
