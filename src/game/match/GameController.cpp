@@ -35,6 +35,7 @@
 #include "game/match/TypeMakeupController.h"
 #include "game/match/UIController.h"
 #include "game/match/WinRateController.h"
+#include "game/menu/Transistion.h"
 #include "game/rig/ChangeOrderLayerItem.h"
 #include "game/rig/ModelController.h"
 #include "game/rig/ModelRig.h"
@@ -204,7 +205,8 @@ int64_t GameController::LocalNow() const { return GetRuntime().GetClock().LocalR
 Routine GameController::startGame() {
     Runtime& runtime = GetRuntime();
     if (UIController* ui = UIController::instance) ui->AutoOnClickType();
-    // The scene transition and the first-match tutorial are told here once they exist.
+    if (Transistion* cover = Transistion::instance) cover->LoadDone();
+    // The first-match tutorial is told here once it exists.
     co_await Wait(kIntroDelay);
 
     SoundController::PlaySFX(runtime, "appear_model");

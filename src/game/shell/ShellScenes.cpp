@@ -24,13 +24,13 @@
 #include "game/content/LoadDataController.h"
 #include "game/match/GamePlayScene.h"
 #include "game/menu/FindCompetitorPanel.h"
-#include "game/menu/MainMenuController.h"
+#include "game/menu/MainMenuScene.h"
+#include "game/menu/Transistion.h"
 #include "game/online/WorldTime.h"
 #include "game/settings/SettingController.h"
 #include "game/shell/BootManager.h"
 #include "game/shell/ContextScreenManager.h"
 #include "game/shell/GameManager.h"
-#include "game/shell/HomeTopBar.h"
 #include "game/shell/LoadingUI.h"
 #include "game/shell/ModelLoading.h"
 #include "game/tutorial/FeatureTUT.h"
@@ -149,6 +149,8 @@ void ShellScenes::BuildBoot(Node& root, const ShellContext& context) {
     if (!analytics->PendingDestroy()) analytics->Add<AnalyticsUserProperties>();
     WholeRun<WorldTime>(root, "WorldTime");
     WholeRun<SoundController>(root, "SoundController");
+    // The match-loading cover, drawn above every scene.
+    if (context.prefabs) Transistion::Create(root, *context.prefabs);
     // The content loader starts its start-up load after the remote configuration's defaults.
     WholeRun<LoadDataController>(root, "LoadDataController");
 
@@ -179,9 +181,7 @@ void ShellScenes::BuildMainMenu(Node& root, const ShellContext& context) {
     }
     if (!context.prefabs) return;
     Node* home = context.prefabs->Instantiate(kMainMenuPrefab, &root);
-    if (!home) return;
-    HomeTopBar::Attach(*home);
-    MainMenuController::Attach(*home);
+    if (!home || !MainMenuScene::Build(*home, context.settings)) return;
     FeatureTUT::Attach(*home);
     if (Node* search = home->Find("findCompetitorPanel")) FindCompetitorPanel::Attach(*search);
     if (Node* settings = home->Find("settingPanel")) SettingController::Attach(*settings);
