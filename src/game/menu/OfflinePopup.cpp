@@ -28,12 +28,14 @@ OfflinePopup* OfflinePopup::Attach(Node& popup) {
     self->btnOk = ok;
     self->ok_ = ok->onClick.Connect([self] { self->Close(); });
     ButtonBack::Attach(popup, *ok);
+    if (self->IsShown()) self->Refresh();  // bound while already on screen
     return self;
 }
 
 void OfflinePopup::Shown() { Refresh(); }
 
 void OfflinePopup::Refresh() {
+    if (!title || !txtContent || !icon) return;  // not bound yet
     Runtime& runtime = GetRuntime();
     const bool reachable = runtime.GetDevice().reachability == Reachability::Reachable;
     title->SetText(reachable ? kErrorTitle : kLostTitle);

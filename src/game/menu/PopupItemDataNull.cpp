@@ -20,7 +20,9 @@ PopupItemDataNull* PopupItemDataNull::Attach(Node& popup) {
     return self;
 }
 
-void PopupItemDataNull::Shown() { btnHome->interactable = true; }
+void PopupItemDataNull::Shown() {
+    if (btnHome) btnHome->interactable = true;
+}
 
 void PopupItemDataNull::OnClickHome() {
     btnHome->interactable = false;

@@ -123,20 +123,12 @@ void UIMenuController::ShopBottomButtonOnClick() { ShowShopPanel(PlacementOpenSh
 // ---- Ads, feedback.
 
 void UIMenuController::CloseLoadingAds() {
-    // The ad controller builds the panel into the scene when an ad opens.
-    if (!loadingAdPanel) {
-        Node* sceneRoot = &GetNode();
-        while (sceneRoot->Parent()) sceneRoot = sceneRoot->Parent();
-        std::vector<LoadingAdPanel*> panels;
-        sceneRoot->GetInChildren(panels);
-        if (!panels.empty()) loadingAdPanel = &panels.front()->GetNode();
-    }
-    if (loadingAdPanel) {
-        if (auto* panel = loadingAdPanel->Get<LoadingAdPanel>())
-            panel->ClosePanel();
-        else
-            loadingAdPanel->SetActive(false);
-    }
+    // The ad controller builds its panel into the scene, beside the home screen.
+    Node* scene = GetNode().Parent() ? GetNode().Parent() : &GetNode();
+    std::vector<LoadingAdPanel*> panels;
+    scene->GetInChildren(panels);
+    for (LoadingAdPanel* panel : panels) panel->ClosePanel();
+    if (panels.empty() && loadingAdPanel) loadingAdPanel->SetActive(false);
     GetRuntime().GetAudio().SetMusicVolume(1);
 }
 
