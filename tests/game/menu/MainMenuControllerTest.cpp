@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/Button.h"
+#include "engine/DrawList.h"
 #include "engine/Node.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
@@ -148,6 +149,30 @@ TEST(MainMenuControllerTest, TheMissionDotShowsAMissionDoneAndNotClaimed) {
         w.OpenMenu();
         EXPECT_EQ(MenuWorld::On(w.menu->missionDot), row.dot);
     }
+}
+
+// Where in the drawing order (back to front) the node's first picture is drawn.
+size_t DrawnAt(Runtime& runtime, const Node* node) {
+    const auto& items = runtime.CurrentDrawList().Items();
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].node == node) return i;
+    ADD_FAILURE() << node->Path() << " is not drawn";
+    return 0;
+}
+
+TEST(MainMenuControllerTest, TheBalanceBarsCanBeDrawnAboveAnOpenPanelAndBackWithIt) {
+    MenuWorld w;
+    w.OpenMenu();
+    Node* panel = w.Find("offlinePopup");
+    w.ui->ShowPanel(*panel);
+    w.Run(0.5);
+    Node* cash = w.Find("panelSafe/topBar/softCurrencyBar/txtSoftCurrency");
+    Node* backdrop = panel->Find("bg");
+    EXPECT_LT(DrawnAt(w.runtime, cash), DrawnAt(w.runtime, backdrop)) << "with the screen, under the panel";
+    w.menu->OnOffCanvasGemsBar(true);
+    EXPECT_GT(DrawnAt(w.runtime, cash), DrawnAt(w.runtime, backdrop)) << "above the panel";
+    w.menu->OnOffCanvasGemsBar(false);
+    EXPECT_LT(DrawnAt(w.runtime, cash), DrawnAt(w.runtime, backdrop));
 }
 
 TEST(MainMenuControllerTest, TheDailyFirstOpenCountsServerDaysAndWaitsForTheServerTime) {
