@@ -73,7 +73,8 @@ TEST(BootE2e, ConsentGivenEarlyOpensTheMenuAtTheEndOfTheAnimation) {
         EXPECT_EQ(game.Ask("node txtHardCurrency")["text"], "10");
         EXPECT_EQ(game.Ask("node txtTrophies")["text"], "0");
         EXPECT_EQ(LoadingEvents(game),
-                  (std::vector<std::string>{"loading_start app_open", "loading_finish app_open", "loading_start home"}));
+                  (std::vector<std::string>{"loading_start app_open", "loading_finish app_open", "loading_start home",
+                                            "loading_finish home"}));
         EXPECT_EQ(game.Ask("quit")["ok"], true);
         EXPECT_EQ(game.Wait(), 0);
     }

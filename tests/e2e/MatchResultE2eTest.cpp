@@ -97,6 +97,8 @@ TEST(MatchResultE2e, AWonMatchMultipliedForAFreeUseIsPaidAtTheClaimAndLeadsHome)
     game.Ask("step 0.4");  // the buttons grow in
     ASSERT_EQ(game.Ask("tap " + kScreen + "bottomButton/btnHome")["ok"], true);
     ASSERT_EQ(game.Ask("until MainMenu/home 20")["ok"], true);
+    game.Ask("step 0.5");
+    EXPECT_EQ(game.Ask("node findCompetitorPanel")["shown"], false) << "home is the home screen itself";
     const json events = game.Ask("events")["events"];
     auto source = Params(events, "source");
     EXPECT_EQ(source["placement"], "normal_result");
@@ -141,6 +143,7 @@ TEST(MatchResultE2e, ALostMatchPaysItsShareMultipliedByARewardedAd) {
     game.Ask("step 0.4");
     ASSERT_EQ(game.Ask("tap " + kScreen + "bottomButton/btnNext")["ok"], true);
     ASSERT_EQ(game.Ask("until MainMenu/home 20")["ok"], true);
+    EXPECT_EQ(game.Ask("until findCompetitorPanel 2")["ok"], true) << "the next match starts with the opponent search";
     const json events = game.Ask("events")["events"];
     EXPECT_EQ(Params(events, "ad_complete")["placement"], "normal_x3_cash");
     EXPECT_EQ(Params(events, "source")["amount"], std::to_string(multiplied));

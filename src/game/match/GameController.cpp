@@ -35,6 +35,7 @@
 #include "game/match/TypeMakeupController.h"
 #include "game/match/UIController.h"
 #include "game/match/WinRateController.h"
+#include "game/menu/Transistion.h"
 #include "game/rig/ChangeOrderLayerItem.h"
 #include "game/rig/ModelController.h"
 #include "game/rig/ModelRig.h"
@@ -205,8 +206,10 @@ int64_t GameController::LocalNow() const { return GetRuntime().GetClock().LocalR
 Routine GameController::startGame() {
     Runtime& runtime = GetRuntime();
     if (UIController* ui = UIController::instance) ui->AutoOnClickType();
-    // The scene transition and the first-match tutorial are told here once they exist.
-    if (auto* tutorial = TutorialGameplay::instance) tutorial->StartTutorial();  // not once it is done
+    // The match is ready: the loading cover opens, and a new player's tutorial begins (not once it
+    // is done).
+    if (Transistion* cover = Transistion::instance) cover->LoadDone();
+    if (auto* tutorial = TutorialGameplay::instance) tutorial->StartTutorial();
     co_await Wait(kIntroDelay);
 
     SoundController::PlaySFX(runtime, "appear_model");

@@ -33,6 +33,7 @@
 #include "game/match/PopupTask.h"
 #include "game/match/TypeController.h"
 #include "game/match/TypeMakeupController.h"
+#include "game/menu/MainMenuController.h"
 #include "game/shell/Currency.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/TutorialState.h"
@@ -198,18 +199,19 @@ bool UIController::Bind(Node& screen) {
         if (popupTaskController) popupTaskController->OnClickClose();
     });
     Wire(popupNoConnection->FindDeep("btnOk"), [this] { ClosePanel(*popupNoConnection); });
-    // The way out after the result: home, or the next match (which starts from the main menu once
-    // there is one to start it from; until then it leads home too). Either acts once.
+    // The way out after the result: home, or the next match (the main menu opens straight on the
+    // opponent search). Either acts once.
     Node* home = find("btnHome", bottomButton);
     Node* next = find("btnNext", bottomButton);
     if (!find.Ok()) return false;
-    auto leave = [home, next] {
+    auto leave = [home, next](bool nextMatch, Runtime& runtime) {
         Interactable(home, false);
         Interactable(next, false);
+        if (nextMatch) MainMenuController::StartGameOnNextOpen(runtime);
         if (auto* g = GameController::instance) g->ReturnHome(false);
     };
-    Wire(home, leave);
-    Wire(next, leave);
+    Wire(home, [this, leave] { leave(false, GetRuntime()); });
+    Wire(next, [this, leave] { leave(true, GetRuntime()); });
 
     // Popups that close themselves on the back key.
     for (Node* popup : {quitConfirmPanel, noticePopup, notHaveMakeupPopup, popupNoConnection}) {

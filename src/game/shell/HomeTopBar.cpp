@@ -7,7 +7,6 @@
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "engine/core/Log.h"
-#include "game/common/CurrencyBar.h"
 #include "game/shell/GameManager.h"
 
 namespace vestara {
@@ -43,9 +42,7 @@ void HomeTopBar::Start() {
     };
     showName(profile->playerName);
     showAvatar(profile->playerAvatar);
-    // The balances wait for reward coins flying to them, as on every screen.
-    if (Node* bar = txtSoftCurrency->GetNode().Parent()) CurrencyBar::Attach(*bar, Currency::Soft);
-    if (Node* bar = txtHardCurrency->GetNode().Parent()) CurrencyBar::Attach(*bar, Currency::Hard);
+    // The balances are currency bars of the home screen's panels (UIMenuController).
     txtTrophies->SetText(std::to_string(profile->trophies));
     name_ = profile->playerNameDisplays.Connect(showName);
     avatar_ = profile->playerAvatarDisplays.Connect(showAvatar);

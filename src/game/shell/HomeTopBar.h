@@ -1,5 +1,5 @@
-// The home screen's top bar: the player's name and avatar, cash, gems and trophies, kept in step
-// with the player profile for as long as the bar exists.
+// The home screen's top bar: the player's name, avatar and trophies, kept in step with the player
+// profile for as long as the bar exists (its cash and gem bars are currency bars of their own).
 #pragma once
 
 #include "engine/Behaviour.h"

@@ -24,13 +24,13 @@
 #include "game/content/LoadDataController.h"
 #include "game/match/GamePlayScene.h"
 #include "game/menu/FindCompetitorPanel.h"
-#include "game/menu/MainMenuController.h"
+#include "game/menu/MainMenuScene.h"
+#include "game/menu/Transistion.h"
 #include "game/online/WorldTime.h"
 #include "game/settings/SettingController.h"
 #include "game/shell/BootManager.h"
 #include "game/shell/ContextScreenManager.h"
 #include "game/shell/GameManager.h"
-#include "game/shell/HomeTopBar.h"
 #include "game/shell/LoadingUI.h"
 #include "game/shell/ModelLoading.h"
 #include "game/tutorial/FeatureTUT.h"
@@ -152,6 +152,8 @@ void ShellScenes::BuildBoot(Node& root, const ShellContext& context) {
     WholeRun<SoundController>(root, "SoundController");
     // The music plays from the start, as the stored switch says (the store is open by now).
     if (SoundController::instance) SoundController::instance->ApplySettings();
+    // The match-loading cover, drawn above every scene.
+    if (context.prefabs) Transistion::Create(root, *context.prefabs);
     // The content loader starts its start-up load after the remote configuration's defaults.
     WholeRun<LoadDataController>(root, "LoadDataController");
 
@@ -182,9 +184,7 @@ void ShellScenes::BuildMainMenu(Node& root, const ShellContext& context) {
     }
     if (!context.prefabs) return;
     Node* home = context.prefabs->Instantiate(kMainMenuPrefab, &root);
-    if (!home) return;
-    HomeTopBar::Attach(*home);
-    MainMenuController::Attach(*home);
+    if (!home || !MainMenuScene::Build(*home, context.settings)) return;
     FeatureTUT::Attach(*home);
     if (Node* tutorial = home->Find("tutorialPanel")) HomeTutorialPanel::Attach(*tutorial);
     if (Node* search = home->Find("findCompetitorPanel")) FindCompetitorPanel::Attach(*search);

@@ -1,6 +1,6 @@
-// Builds the game's scenes: the boot scene (the objects that live for the whole run, the boot
-// sequence, the loading screen and the tracking-permission step), the main menu (the player
-// profile and, for now, the home top bar) and the match scene.
+// Builds the game's scenes: the boot scene (the objects that live for the whole run, the match-
+// loading transition among them, the boot sequence, the loading screen and the tracking-permission
+// step), the main menu (the player profile and the home screen) and the match scene.
 #pragma once
 
 #include "services/Services.h"

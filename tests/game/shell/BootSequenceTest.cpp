@@ -137,14 +137,15 @@ TEST_F(BootSequenceTest, LogsTheLoadingOfTheAppAndStartsTimingHome) {
     std::vector<std::string> loading;
     for (const auto& e : analytics.events) {
         if (e.name != "loading_start" && e.name != "loading_finish") continue;
-        loading.push_back(e.name + " " + std::get<std::string>(e.params[0].value));
-        if (e.name == "loading_finish") {
+        const std::string placement = std::get<std::string>(e.params[0].value);
+        loading.push_back(e.name + " " + placement);
+        if (e.name == "loading_finish" && placement == "app_open") {
             EXPECT_EQ(std::get<int64_t>(e.params[1].value), 1);
             EXPECT_NEAR(double(std::get<int64_t>(e.params[2].value)), 2000, 60) << "from boot start to the switch";
         }
     }
     EXPECT_EQ(loading, (std::vector<std::string>{"loading_start app_open", "loading_finish app_open",
-                                                 "loading_start home"}));
+                                                 "loading_start home", "loading_finish home"}));
     // The remote configuration was started by the boot (fetch still out: the values stay local).
     EXPECT_FALSE(FirebaseController::instance->isInitialize);
     EXPECT_NE(std::find(remote.calls.begin(), remote.calls.end(), "Fetch"), remote.calls.end());
@@ -158,7 +159,7 @@ TEST_F(BootSequenceTest, TheMenusTopBarFollowsTheProfile) {
     runtime.RunFrames(2, kFrame);
     ASSERT_TRUE(GameManager::instance);
     auto text = [this](const char* path) {
-        Node* n = runtime.FindPath(std::string("MainMenu/home/topBar/") + path);
+        Node* n = runtime.FindPath(std::string("MainMenu/home/panelSafe/topBar/") + path);
         return n && n->Get<UIText>() ? n->Get<UIText>()->text : std::string("<missing>");
     };
     EXPECT_EQ(text("playerName"), prefs->GetString("PLAYER_NAME"));
