@@ -192,26 +192,14 @@ void TopicInList::ShowHint(const std::string& text) {
 }
 
 SpritePtr TopicInList::MaskedCover(const Sprite& cover, const Sprite& mask) {
-    const auto& picture = cover.GetPicture();
-    if (!picture || !picture->image.Valid()) return nullptr;
-    const Image& src = picture->image;
-    const Rect r = cover.PixelRect();
-    const int x0 = std::clamp(static_cast<int>(r.x), 0, src.width), y0 = std::clamp(static_cast<int>(r.y), 0, src.height);
-    const int w = std::clamp(static_cast<int>(r.w), 0, src.width - x0), h = std::clamp(static_cast<int>(r.h), 0, src.height - y0);
-    if (w <= 0 || h <= 0) return nullptr;
-    Image out;
-    out.width = w;
-    out.height = h;
-    out.rgba.resize(static_cast<size_t>(w) * h * 4);
+    Image out = cover.Pixels();
+    if (!out.Valid()) return nullptr;
+    const int w = out.width, h = out.height;
     for (int y = 0; y < h; ++y) {
-        const uint8_t* in = &src.rgba[(static_cast<size_t>(y0 + y) * src.width + x0) * 4];
         uint8_t* o = &out.rgba[static_cast<size_t>(y) * w * 4];
-        for (int x = 0; x < w; ++x, in += 4, o += 4) {
-            const float a = mask.AlphaAt({(x + 0.5f) / w, (y + 0.5f) / h});
-            o[0] = in[0];
-            o[1] = in[1];
-            o[2] = in[2];
-            o[3] = static_cast<uint8_t>(std::lround(in[3] * std::clamp(a, 0.f, 1.f)));
+        for (int x = 0; x < w; ++x, o += 4) {
+            const float a = std::clamp(mask.AlphaAt({(x + 0.5f) / w, (y + 0.5f) / h}), 0.f, 1.f);
+            o[3] = static_cast<uint8_t>(std::lround(o[3] * a));
         }
     }
     return Sprite::FromImage(std::move(out));
