@@ -281,6 +281,14 @@ TEST(FindCompetitorPanelTest, TheDrawnCompetitorAndTheChosenTaskAreWhatTheMatchG
     EXPECT_EQ(profile.competitorName, name);
     EXPECT_EQ(profile.competitorAvatar, avatar);
 
+    EXPECT_FLOAT_EQ(p.objAvatarBlock->Rect().anchoredPosition.y, FindCompetitorPanel::kAvatarBlockY);
+    std::vector<std::string> sounds;
+    for (const auto& played : dynamic_cast<RecordingAudio&>(w.runtime.GetAudio()).played)
+        if (played.clip.find("opponent") != std::string::npos || played.clip.find("random_topic") != std::string::npos)
+            sounds.push_back(played.clip);
+    EXPECT_EQ(sounds, (std::vector<std::string>{"find_opponent_start", "find_opponent_done", "random_topic_start",
+                                                "random_topic_done"}));
+
     const TaskGame chosen = p.listTopicsShow.at(static_cast<size_t>(p.topicPlay));
     const Topic topic = w.Tile(p.topicPlay).topic;
     SearchWorld::Tap(p.startBtn);
