@@ -1,5 +1,6 @@
 #include "engine/Sprite.h"
 
+#include <algorithm>
 #include <atomic>
 
 namespace vestara {
@@ -25,6 +26,23 @@ float Sprite::AlphaAt(Vec2 uv) const {
     int y = int(rect_.y + uv.y * (rect_.h - 1) + 0.5f);
     if (x < 0 || y < 0 || x >= img.width || y >= img.height) return 0;
     return img.rgba[(size_t(y) * img.width + x) * 4 + 3] / 255.f;
+}
+
+Image Sprite::Pixels() const {
+    Image out;
+    if (!picture_ || !picture_->image.Valid()) return out;
+    const Image& src = picture_->image;
+    const int x0 = std::clamp(static_cast<int>(rect_.x), 0, src.width), y0 = std::clamp(static_cast<int>(rect_.y), 0, src.height);
+    const int w = std::clamp(static_cast<int>(rect_.w), 0, src.width - x0), h = std::clamp(static_cast<int>(rect_.h), 0, src.height - y0);
+    if (w <= 0 || h <= 0) return out;
+    out.width = w;
+    out.height = h;
+    out.rgba.resize(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = &src.rgba[(static_cast<size_t>(y0 + y) * src.width + x0) * 4];
+        std::copy(row, row + static_cast<size_t>(w) * 4, &out.rgba[static_cast<size_t>(y) * w * 4]);
+    }
+    return out;
 }
 
 std::shared_ptr<Sprite> Sprite::Silhouette(const Sprite& source) {

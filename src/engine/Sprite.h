@@ -38,6 +38,10 @@ public:
     // Alpha at a point of the sprite given in 0..1 across its rect (y down); 0 outside.
     float AlphaAt(Vec2 uv) const;
 
+    // The sprite's rectangle of its picture, copied into an image of its own (an empty image when
+    // the sprite has no pixels there).
+    Image Pixels() const;
+
     // A copy of the picture where every pixel with alpha above 0.002 is opaque black and the rest
     // transparent (used for masks).
     static std::shared_ptr<Sprite> Silhouette(const Sprite& source);

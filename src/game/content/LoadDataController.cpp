@@ -333,28 +333,13 @@ void LoadDataController::LoadItem(const Item& item, std::function<void(SpritePtr
 }
 
 SpritePtr LoadDataController::LoadMask(const Sprite& sprite) {
-    const auto& picture = sprite.GetPicture();
-    if (!picture || !picture->image.Valid()) return nullptr;
-    const Image& src = picture->image;
-    Rect r = sprite.PixelRect();
-    int x0 = std::clamp(static_cast<int>(r.x), 0, src.width), y0 = std::clamp(static_cast<int>(r.y), 0, src.height);
-    int w = std::clamp(static_cast<int>(r.w), 0, src.width - x0), h = std::clamp(static_cast<int>(r.h), 0, src.height - y0);
-    if (w <= 0 || h <= 0) return nullptr;
-    Image out;
-    out.width = w;
-    out.height = h;
-    out.rgba.resize(static_cast<size_t>(w) * h * 4);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* in = &src.rgba[(static_cast<size_t>(y0 + y) * src.width + x0) * 4];
-        uint8_t* o = &out.rgba[static_cast<size_t>(y) * w * 4];
-        for (int x = 0; x < w; ++x, in += 4, o += 4) {
-            // alpha > 0.002: any alpha byte from 1 up.
-            if (in[3] / 255.0f > 0.002f) {
-                o[0] = o[1] = o[2] = 0;
-                o[3] = 255;
-            } else {
-                std::copy(in, in + 4, o);
-            }
+    Image out = sprite.Pixels();
+    if (!out.Valid()) return nullptr;
+    for (size_t i = 0; i < out.rgba.size(); i += 4) {
+        // alpha > 0.002: any alpha byte from 1 up.
+        if (out.rgba[i + 3] / 255.0f > 0.002f) {
+            out.rgba[i] = out.rgba[i + 1] = out.rgba[i + 2] = 0;
+            out.rgba[i + 3] = 255;
         }
     }
     return Sprite::FromImage(std::move(out));

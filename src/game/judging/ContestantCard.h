@@ -18,9 +18,6 @@ class UIText;
 
 class ContestantCard : public Component {
 public:
-    // The name when neither the profile nor the pack has one.
-    static constexpr const char* kFallbackName = "Rival";
-
     UIImage* avatar = nullptr;
     UIText* name = nullptr;
     bool isPlayer = true;
@@ -32,7 +29,7 @@ public:
     void Fill();
 
     // Gives the profile a competitor when it has none: a name drawn from the pack's competitor
-    // names (text/sample_names) and one of the sample avatars, not the player's own when another
+    // names (SampleNames) and one of the sample avatars, not the player's own when another
     // is there. Draws on the cosmetic random stream.
     static void EnsureCompetitor(Runtime& runtime);
 };

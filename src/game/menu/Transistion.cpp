@@ -107,6 +107,13 @@ void Transistion::StartLoad() {
         Log::Info(kTag, "the cover is on its way already");
         return;
     }
+    if (!cover || !animator || !playerName || !competitorName || !txtStyle) {
+        // A transition made without its cover (a small set-up): the match loads at once.
+        Log::Warn(kTag, "the loading transition has no cover; the match loads without it");
+        state_ = State::Closing;
+        Load();
+        return;
+    }
     if (const GameManager* profile = GameManager::instance) {
         ShowAvatar(playerAvatar, profile->playerAvatar);
         ShowAvatar(competitorAvatar, profile->competitorAvatar);
