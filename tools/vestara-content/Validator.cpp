@@ -179,7 +179,8 @@ const std::vector<std::string>& Validator::RequiredSprites() {
     static const std::vector<std::string> sprites = [] {
         std::vector<std::string> v = {
             "currency/cash", "currency/gem", "currency/cash_big", "currency/gem_big", "currency/trophy", "currency/bar",
-            "loading/model", "loading/model_id", "loading/bg", "loading/logo", "menu/bg", "share/watermark", "share/flash",
+            "loading/model", "loading/model_id", "loading/bg", "loading/logo", "loading/glow", "loading/stage",
+            "loading/bar_bg", "loading/bar_fill", "loading/knob", "menu/bg", "share/watermark", "share/flash",
             "model/dress_set_default", "model/top_default", "model/bottom_default",
             "match/versus", "match/contestant_card", "match/winner_banner",
             "result/banner_win", "result/banner_lose", "result/gift_box", "result/gift_box_open", "result/cash",
