@@ -201,7 +201,7 @@ const std::vector<std::string>& Validator::RequiredSprites() {
             "ui/lock_big", "ui/tick", "ui/tick_big", "ui/icon_download", "ui/loading_spinner", "ui/icon_no_network",
             "ui/icon_no_connection", "ui/icon_no_wifi", "ui/discount_tag", "ui/icon_ad", "ui/hand", "ui/switch_on",
             "ui/switch_off", "ui/switch_knob", "ui/cell_normal", "ui/cell_selected", "ui/cat_btn", "ui/cat_btn_selected",
-            "ui/makeup_selected"};
+            "ui/makeup_selected", "ads/card", "ads/sponsor", "ads/timer", "ads/skip"};
         for (int i = 0; i < 13; ++i) v.push_back("roadmap/banner_" + std::to_string(i));
         for (int i = 0; i < 7; ++i) v.push_back("levelbar/marker_" + std::to_string(i));
         for (const auto& a : kRivalAvatars) v.push_back("avatars/" + a);
