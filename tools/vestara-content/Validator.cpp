@@ -197,7 +197,7 @@ const std::vector<std::string>& Validator::RequiredSprites() {
             "ui/btn_pink", "ui/btn_purple", "ui/btn_green", "ui/btn_yellow", "ui/btn_grey", "ui/btn_blue", "ui/btn_small_pink",
             "ui/btn_small_green", "ui/btn_round", "ui/btn_close", "ui/btn_back", "ui/btn_ad", "ui/btn_claim", "ui/btn_settings",
             "ui/btn_camera", "ui/btn_share", "ui/btn_home", "ui/panel", "ui/panel_small", "ui/popup_header", "ui/white",
-            "ui/rounded", "ui/shadow", "ui/badge_vip", "ui/badge_new", "ui/badge_free_spin", "ui/dot_red", "ui/icon_lock",
+            "ui/rounded", "ui/shadow", "ui/badge_vip", "ui/badge_new", "ui/badge_free_spin", "ui/dot_red", "ui/icon_lock", "ui/lock_chip",
             "ui/lock_big", "ui/tick", "ui/tick_big", "ui/icon_download", "ui/loading_spinner", "ui/icon_no_network",
             "ui/icon_no_connection", "ui/icon_no_wifi", "ui/discount_tag", "ui/icon_ad", "ui/hand", "ui/switch_on",
             "ui/switch_off", "ui/switch_knob", "ui/cell_normal", "ui/cell_selected", "ui/cat_btn", "ui/cat_btn_selected",
