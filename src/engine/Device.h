@@ -29,6 +29,8 @@ public:
 
     // Height of the notch in design-canvas units (0 with no notch).
     float NotchHeight() const;
+    // Height of the home bar (the safe area's bottom inset) in design-canvas units (0 with none).
+    float HomeBarHeight() const;
 
     // Opens an http or https URL outside the game; anything else is refused with a log line.
     bool OpenUrl(const std::string& url);

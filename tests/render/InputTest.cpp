@@ -138,6 +138,7 @@ TEST_F(InputTest, DeviceLearnsTheScreenAndTheSafeArea) {
     Front().SetSafeArea(runtime, 100, 50);
     EXPECT_EQ(device.safeArea, (Rect{0, 50, 750, 1184}));
     EXPECT_FLOAT_EQ(device.NotchHeight(), 100);
+    EXPECT_FLOAT_EQ(device.HomeBarHeight(), 50);
     Image frame = RenderTest::Frame();
     EXPECT_TRUE(Near(PixelAt(frame, 375, 95), kBlack));
     EXPECT_TRUE(Near(PixelAt(frame, 375, 105), kWhite));

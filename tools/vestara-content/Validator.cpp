@@ -179,7 +179,8 @@ const std::vector<std::string>& Validator::RequiredSprites() {
     static const std::vector<std::string> sprites = [] {
         std::vector<std::string> v = {
             "currency/cash", "currency/gem", "currency/cash_big", "currency/gem_big", "currency/trophy", "currency/bar",
-            "loading/model", "loading/model_id", "loading/bg", "loading/logo", "menu/bg", "share/watermark", "share/flash",
+            "loading/model", "loading/model_id", "loading/bg", "loading/logo", "loading/glow", "loading/stage",
+            "loading/bar_bg", "loading/bar_fill", "loading/knob", "menu/bg", "share/watermark", "share/flash",
             "model/dress_set_default", "model/top_default", "model/bottom_default",
             "match/versus", "match/contestant_card", "match/winner_banner",
             "result/banner_win", "result/banner_lose", "result/gift_box", "result/gift_box_open", "result/cash",
@@ -195,12 +196,13 @@ const std::vector<std::string>& Validator::RequiredSprites() {
             "unlock/bag", "unlock/blush", "unlock/earrings", "unlock/eyebrows", "unlock/glass", "unlock/necklace", "unlock/tattoo",
             "ui/btn_pink", "ui/btn_purple", "ui/btn_green", "ui/btn_yellow", "ui/btn_grey", "ui/btn_blue", "ui/btn_small_pink",
             "ui/btn_small_green", "ui/btn_round", "ui/btn_close", "ui/btn_back", "ui/btn_ad", "ui/btn_claim", "ui/btn_settings",
-            "ui/btn_camera", "ui/btn_share", "ui/btn_home", "ui/panel", "ui/panel_small", "ui/popup_header", "ui/white",
-            "ui/rounded", "ui/shadow", "ui/badge_vip", "ui/badge_new", "ui/badge_free_spin", "ui/dot_red", "ui/icon_lock",
+            "ui/btn_camera", "ui/btn_share", "ui/btn_home", "ui/btn_preview", "ui/btn_makeup", "ui/panel", "ui/panel_small",
+            "ui/popup_header", "ui/white",
+            "ui/rounded", "ui/shadow", "ui/badge_vip", "ui/badge_new", "ui/badge_free_spin", "ui/dot_red", "ui/icon_lock", "ui/lock_chip",
             "ui/lock_big", "ui/tick", "ui/tick_big", "ui/icon_download", "ui/loading_spinner", "ui/icon_no_network",
             "ui/icon_no_connection", "ui/icon_no_wifi", "ui/discount_tag", "ui/icon_ad", "ui/hand", "ui/switch_on",
             "ui/switch_off", "ui/switch_knob", "ui/cell_normal", "ui/cell_selected", "ui/cat_btn", "ui/cat_btn_selected",
-            "ui/makeup_selected"};
+            "ui/makeup_selected", "ads/card", "ads/sponsor", "ads/timer", "ads/skip"};
         for (int i = 0; i < 13; ++i) v.push_back("roadmap/banner_" + std::to_string(i));
         for (int i = 0; i < 7; ++i) v.push_back("levelbar/marker_" + std::to_string(i));
         for (const auto& a : kRivalAvatars) v.push_back("avatars/" + a);

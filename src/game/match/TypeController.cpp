@@ -42,7 +42,7 @@ void TypeController::Created() {
     if (box) spriteUnselect = box->sprite;
     if (auto* sprites = GetRuntime().sprites) spriteSelected = sprites->Get("ui/cat_btn_selected");
     if (!spriteSelected) spriteSelected = spriteUnselect;
-    if (auto* button = node.Get<Button>()) tapped_ = button->onClick.Connect([this] { OnClick(false); });
+    if (auto* button = node.Get<Button>()) tapped_ = button->onClick.Connect([this] { Tapped(); });
 }
 
 void TypeController::Init(const Types& types, int index) {
@@ -71,12 +71,13 @@ void TypeController::Init(const Types& types, int index) {
     }
     if (std::optional<int32_t> level = TypeLock::LockLevel(GetRuntime(), types)) {
         status = kLocked;
-        if (lock) {
-            lock->SetActive(true);
-            TypeLock::SetText(*lock, "txtLock", LockText(*level));
-            TypeLock::SetText(*lock, "txtLabel", Label(index));
-        }
+        if (lock) TypeLock::ShowLock(*lock, *level, Label(index), LockText(*level));
     }
+}
+
+void TypeController::Tapped() {
+    if (status != kLocked) return OnClick(false);
+    if (lockHint && lock) TypeLock::ShowHint(*lockHint, GetNode(), *lock, TypeLock::HintSide::Left);
 }
 
 void TypeController::OnClick([[maybe_unused]] bool isAuto) {

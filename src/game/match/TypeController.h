@@ -1,6 +1,6 @@
 // A category button of the dress-up tab: icon and frame in two looks (selected / not), the lock
-// with its text when the player's trophies are below the category's unlock level, and the tap that
-// makes the category current.
+// (a lock badge and the trophies it needs) when the player's trophies are below the category's
+// unlock level, and the tap that makes the category current or, on a locked one, opens the hint.
 #pragma once
 
 #include <cstdint>
@@ -36,13 +36,17 @@ public:
     static std::string Label(int index);
 
     // The button's parts (children of its node): "icon", and the lock panel "lock" with its
-    // "txtLabel" and "txtLock"; the node's own image is the frame.
+    // "txtLevel", "txtLabel" and "txtLock"; the node's own image is the frame. lockHint is the
+    // screen's hint that a tap on the locked button opens.
     UIImage* icon = nullptr;
     Node* lock = nullptr;
+    Node* lockHint = nullptr;
 
     void Init(const Types& types, int index);
     void OnClick(bool isAuto);
     void OtherTypeClick();
+    // A finger's tap: a locked button opens the lock hint, an open one is clicked.
+    void Tapped();
 
     void Created() override;
     void Shown() override;

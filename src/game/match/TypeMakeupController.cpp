@@ -21,7 +21,7 @@ void TypeMakeupController::Created() {
     if (Node* n = node.Find("icon")) icon = n->Get<UIImage>();
     objSelected = node.Find("objSelected");
     lock = node.Find("lock");
-    if (auto* button = node.Get<Button>()) tapped_ = button->onClick.Connect([this] { OnClick(false); });
+    if (auto* button = node.Get<Button>()) tapped_ = button->onClick.Connect([this] { Tapped(); });
 }
 
 void TypeMakeupController::Init(const Types& types, int index) {
@@ -48,12 +48,13 @@ void TypeMakeupController::Init(const Types& types, int index) {
         status = kLocked;
         // A locked make-up category shows its icon at half strength.
         if (icon) icon->color = Color{1, 1, 1, 0.5f};
-        if (lock) {
-            lock->SetActive(true);
-            TypeLock::SetText(*lock, "txtLock", TypeController::LockText(*level));
-            TypeLock::SetText(*lock, "txtLabel", TypeController::Label(index));
-        }
+        if (lock) TypeLock::ShowLock(*lock, *level, TypeController::Label(index), TypeController::LockText(*level));
     }
+}
+
+void TypeMakeupController::Tapped() {
+    if (status != kLocked) return OnClick(false);
+    if (lockHint && lock) TypeLock::ShowHint(*lockHint, GetNode(), *lock, TypeLock::HintSide::Above);
 }
 
 void TypeMakeupController::OnClick([[maybe_unused]] bool isAuto) {

@@ -1,5 +1,6 @@
-// A category button of the make-up tab: icon, selection mark, and the lock (icon at half opacity)
-// when the player's trophies are below the category's unlock level.
+// A category button of the make-up tab: icon, selection mark, and the lock (icon at half opacity,
+// a lock badge and the trophies it needs) when the player's trophies are below the category's
+// unlock level.
 #pragma once
 
 #include <cstdint>
@@ -27,13 +28,17 @@ public:
     Node* objSelected = nullptr;
 
     // The button's parts (children of its node): "icon", "objSelected", and the lock panel "lock"
-    // with its "txtLabel" and "txtLock".
+    // with its "txtLevel", "txtLabel" and "txtLock". lockHint is the screen's hint that a tap on
+    // the locked button opens.
     UIImage* icon = nullptr;
     Node* lock = nullptr;
+    Node* lockHint = nullptr;
 
     void Init(const Types& types, int index);
     void OnClick(bool isAuto);
     void OtherTypeClick();
+    // A finger's tap: a locked button opens the lock hint, an open one is clicked.
+    void Tapped();
 
     void Created() override;
     void Shown() override;

@@ -130,6 +130,7 @@ bool UIController::Bind(Node& screen) {
     txtToolTip = toolTip ? find.Get<UIText>("txtToolTip", toolTip) : nullptr;
     popupNoConnection = find("popupNoConnection");
     lockItemToolTips = find("lockItemToolTips");
+    lockTypeToolTips = screen.FindDeep("lockTypeToolTips");
     playerInfo = find("playerInfo");
     competitorInfo = find("competitorInfo");
     timerText = find.Get<UIText>("timerText", waittingPanel);
@@ -288,11 +289,13 @@ void UIController::AddTypeButton(const Types& types, int index, bool dressUp) {
     if (dressUp) {
         r.anchoredPosition = {0, -(kTypeButtonPad + kTypeButtonStep * static_cast<float>(typeButton.size()))};
         auto* c = button->Add<TypeController>();
+        c->lockHint = lockTypeToolTips;
         c->Init(types, index);
         typeButton.push_back(c);
     } else {
         r.anchoredPosition = {kMakeupButtonPad + kMakeupButtonStep * static_cast<float>(typeMakeupButton.size()), 0};
         auto* c = button->Add<TypeMakeupController>();
+        c->lockHint = lockTypeToolTips;
         c->Init(types, index);
         typeMakeupButton.push_back(c);
     }

@@ -89,6 +89,7 @@ public:
     UIText* txtToolTip = nullptr;
     Node* popupNoConnection = nullptr;
     Node* lockItemToolTips = nullptr;
+    Node* lockTypeToolTips = nullptr;  // the locked-category hint; optional
     Node* playerInfo = nullptr;
     Node* competitorInfo = nullptr;
     UIText* timerText = nullptr;

@@ -113,11 +113,17 @@ void BuildLoadingScreen(Node& root, const ShellContext& context, BootManager* bo
     auto* description = bind.Get<UIText>("description");
     auto* ver = bind.Get<UIText>("ver");
     auto* model = bind.Get<UIImage>("model");
+    Node* title = bind.Node("title");
+    auto* barFill = bind.Get<UIImage>("loadingBar/fill");
+    Node* knob = bind.Node("loadingBar/knob");
     auto* animator = screen->Get<Animator>();
     auto* loading = screen->Add<LoadingUI>();
     loading->description = description;
     loading->ver = ver;
     loading->bootManager = boot;
+    loading->title = title;
+    loading->barFill = barFill;
+    loading->knob = knob;
     if (model) {
         auto* modelLoading = model->GetNode().Add<ModelLoading>();
         modelLoading->image = model;

@@ -125,16 +125,61 @@ TEST(TypeControllerTest, ACategoryOpensAtItsLevelRowsTrophies) {
             EXPECT_EQ(hair->lock->FindDeep("txtLock")->Get<UIText>()->text, "Earn 10 trophies to get this category.");
             EXPECT_EQ(hair->lock->FindDeep("txtLabel")->Get<UIText>()->text, "Hairs");
             EXPECT_EQ(lips->lock->FindDeep("txtLabel")->Get<UIText>()->text, "Lips");
+            EXPECT_EQ(hair->lock->FindDeep("txtLevel")->Get<UIText>()->text, "10");
+            // What the locked buttons show reads on a phone (20 design pixels are 12 on a
+            // 375-point screen) and lies inside the button.
+            for (Node* button : {&hair->GetNode(), &lips->GetNode()}) {
+                std::vector<UIText*> texts;
+                button->GetInChildren(texts);
+                const Rect frame = button->ScreenRect();
+                for (UIText* t : texts) {
+                    if (!t->GetNode().ActiveInHierarchy()) continue;
+                    SCOPED_TRACE(t->GetNode().Path());
+                    EXPECT_GE(t->fontSize, 20);
+                    const Rect r = t->GetNode().ScreenRect();
+                    EXPECT_GE(r.x, frame.x);
+                    EXPECT_LE(r.x + r.w, frame.x + frame.w);
+                    EXPECT_GE(r.y, frame.y);
+                    EXPECT_LE(r.y + r.h, frame.y + frame.h);
+                }
+            }
         }
 
-        // A tap on the locked button changes nothing; an open one becomes the category.
+        // A tap on the locked button selects nothing and opens the hint that says why, beside the
+        // button; an open one becomes the category.
         const int before = ItemController::instance->typeIndex;
         const size_t sounds = w.Played("tap_category");
         ScreenWorld::Tap(&hair->GetNode());
-        w.Run(0.1);
+        w.Run(0.5);
         EXPECT_EQ(hair->status, c.locked ? TypeController::kLocked : TypeController::kSelected);
         EXPECT_EQ(ItemController::instance->typeIndex, c.locked ? before : TypeIndex::Hair);
         EXPECT_EQ(w.Played("tap_category"), sounds + (c.locked ? 0 : 1));
+        Node* hint = w.ui->lockTypeToolTips;
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->ActiveInHierarchy(), c.locked);
+        if (c.locked) {
+            EXPECT_EQ(hint->FindDeep("txtTitle")->Get<UIText>()->text, "Hairs");
+            EXPECT_EQ(hint->FindDeep("txtToolTip")->Get<UIText>()->text, "Earn 10 trophies to get this category.");
+            const Rect r = hint->ScreenRect(), b = hair->GetNode().ScreenRect();
+            EXPECT_LE(r.x + r.w, b.x) << "left of the button";
+            EXPECT_GE(r.x, 0);
+            EXPECT_LT(r.y, b.y + b.h);
+            EXPECT_GT(r.y + r.h, b.y);
+            // The next touch anywhere closes it.
+            w.runtime.GetInput().QueuePointerDown({100, 100});
+            w.runtime.GetInput().QueuePointerUp({100, 100});
+            w.Run(0.5);
+            EXPECT_FALSE(hint->ActiveInHierarchy());
+
+            // The make-up row's hint opens above its button (the tab shown as the face view does).
+            w.ui->makeupTab->SetActive(true);
+            ScreenWorld::Tap(&lips->GetNode());
+            w.Run(0.5);
+            EXPECT_EQ(lips->status, TypeMakeupController::kLocked);
+            ASSERT_TRUE(hint->ActiveInHierarchy());
+            EXPECT_EQ(hint->FindDeep("txtTitle")->Get<UIText>()->text, "Lips");
+            EXPECT_LE(hint->ScreenRect().y + hint->ScreenRect().h, lips->GetNode().ScreenRect().y) << "above the button";
+        }
     }
 }
 
