@@ -159,8 +159,12 @@ void Transistion::Abort(const std::string& reason) {
 }
 
 void Transistion::OpenCover() {
-    state_ = State::Opening;
     ++loads_;  // a running watch is done
+    if (!cover || !animator) {
+        state_ = State::Open;
+        return;
+    }
+    state_ = State::Opening;
     cover->SetActive(true);
     animator->Play(kCoverOutClip);
 }
