@@ -18,7 +18,7 @@ class HomeTutorialPanel : public Behaviour {
 public:
     static constexpr float kHintDelay = 1.0f;
     // The Start button, found by this name below the home screen when it is not set.
-    static constexpr const char* kStartButton = "startBtn";
+    static constexpr const char* kStartButton = "btnStart";
 
     Node* objStart = nullptr;  // the anchor placed on the Start button, holding the hint and hand
     Node* hintStart = nullptr;

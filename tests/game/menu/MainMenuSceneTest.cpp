@@ -33,7 +33,7 @@ TEST(MainMenuSceneTest, TheFeaturesOfTheGameHaveTheirEntriesAndTheOnesToComeStay
         {"panelSafe/topBar/hardCurrencyBar/btnAddGem", true},
         {"panelSafe/topBar/avatarFrame/playerAvatar", true},
         {"panelSafe/topBar/trophyBar/txtTrophies", true},
-        {"panelSafe/bottomBar/btnRoadMap", false},
+        {"panelSafe/bottomBar/btnRoadmap", false},
         {"panelSafe/btnEvent", false},
         {"panelSafe/btnMission", false},
         {"panelSafe/btnSpin", false},
