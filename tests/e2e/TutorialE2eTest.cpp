@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e/DriverProcess.h"
+#include "e2e/TutorialHand.h"
 #include "support/TempDir.h"
 
 namespace vestara::testing {
@@ -20,23 +21,6 @@ using json = nlohmann::json;
 
 constexpr int kTutorialTask = 2381;  // the first match's task (the tutorial topic's)
 const std::string kScreen = "GamePlay/gameplay/rayCast/";
-
-// The shown node among the paths whose centre is where the hand points, or "".
-std::string UnderHand(DriverProcess& game, const json& hand, const std::vector<std::string>& paths) {
-    for (const std::string& path : paths) {
-        json node = game.Ask("node " + path);
-        if (node["ok"] != true || node["shown"] != true) continue;
-        if (std::abs(node["x"].get<double>() - hand["x"].get<double>()) < 1 &&
-            std::abs(node["y"].get<double>() - hand["y"].get<double>()) < 1)
-            return path;
-    }
-    return "";
-}
-
-std::vector<std::string> Paths(DriverProcess& game, const std::string& pattern) {
-    json found = game.Ask("find " + pattern);
-    return found["ok"] == true ? found["paths"].get<std::vector<std::string>>() : std::vector<std::string>{};
-}
 
 TEST(TutorialE2e, AFirstMatchPlayedByFollowingTheHandFinishesTheTutorial) {
     TempDir data;
@@ -55,31 +39,10 @@ TEST(TutorialE2e, AFirstMatchPlayedByFollowingTheHandFinishesTheTutorial) {
     game.Ask("step 3");  // the first match's input comes on 4.5 s into it
     ASSERT_EQ(game.Ask("tap " + kScreen + "popupTask/content/btnClose")["ok"], true);
 
-    // Where the hand may point: the cells of both lists, the category buttons and the buttons.
-    const std::string clothes = kScreen + "panelSafe/listItemTab/";
-    const std::string makeup = kScreen + "panelSafe/makeupTab/";
-    const std::vector<std::string> buttons = {kScreen + "panelSafe/btnMakeup", makeup + "btnBackMakeup",
+    const std::vector<std::string> tapped = FollowTutorialHand(game, kScreen);
+    ASSERT_EQ(tapped.size(), 11u);
+    const std::vector<std::string> buttons = {kScreen + "panelSafe/btnMakeup", kScreen + "panelSafe/makeupTab/btnBackMakeup",
                                               kScreen + "panelSafe/btnSubmit"};
-    std::vector<std::string> tapped;
-    for (int step = 1; step <= 11; ++step) {
-        SCOPED_TRACE("step " + std::to_string(step));
-        // The one hand of the match screen, shown with the step's hint.
-        json shown = game.Ask("until handTUT 10");
-        ASSERT_EQ(shown["ok"], true) << shown.dump();
-        game.Ask("step 0.3");
-        const json hand = game.Ask("node handTUT");
-        std::vector<std::string> candidates = buttons;
-        for (const std::string& pattern : {clothes + "list/cell*", makeup + "list/cell*",
-                                           clothes + "clothesTypeRow/content/type*", makeup + "makeupTypeRow/content/type*"})
-            for (const std::string& path : Paths(game, pattern)) candidates.push_back(path);
-        const std::string target = UnderHand(game, hand, candidates);
-        ASSERT_FALSE(target.empty()) << "the hand at (" << hand["x"] << ", " << hand["y"] << ") points at nothing tappable";
-        json tap = game.Ask("tap " + target);
-        ASSERT_EQ(tap["ok"], true) << tap.dump();
-        tapped.push_back(target);
-        game.Ask("step 0.2");
-        EXPECT_EQ(game.Ask("node handTUT")["shown"], false) << "the hand goes with its step";
-    }
     EXPECT_EQ(tapped[5], buttons[0]);
     EXPECT_EQ(tapped[9], buttons[1]);
     EXPECT_EQ(tapped[10], buttons[2]);
