@@ -97,6 +97,9 @@ struct FrontEnd::Impl {
 
     void RenderFrame(Runtime& runtime) {
         RefreshSize();
+        // A size change the events did not report (a driven run drains them) still reaches the
+        // device, so layouts and the drawing share one canvas.
+        if (runtime.GetDevice().screenSize != Vec2{float(fbWidth), float(fbHeight)}) UpdateDevice(runtime);
         Letterbox box = Letterbox::Fit(fbWidth, fbHeight);
         renderer->Render(runtime, box, fbWidth, fbHeight, Insets());
     }
@@ -203,9 +206,7 @@ bool FrontEnd::PumpEvents(Runtime& runtime) {
     Letterbox box = Letterbox::Fit(m.fbWidth, m.fbHeight);
     Input& input = runtime.GetInput();
     auto design = [&](int x, int y) { return box.ToDesign(m.ToFramebuffer(x, y)); };
-    auto clamped = [](Vec2 p) {
-        return Vec2{std::clamp(p.x, 0.f, 750.f), std::clamp(p.y, 0.f, 1334.f)};
-    };
+    auto clamped = [&box](Vec2 p) { return box.ClampToCanvas(p); };
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
