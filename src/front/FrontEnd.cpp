@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/Device.h"
 #include "engine/Input.h"
@@ -300,12 +301,20 @@ bool FrontEnd::Screenshot(const std::string& path, std::string& error) {
         error = "no file name";
         return false;
     }
+    // Only the file is made, as every tool does: its folder must be there.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        error = fs::exists(folder, ec) ? folder.string() + " is not a folder" : "there is no folder " + folder.string();
+        return false;
+    }
     auto image = Capture();
     if (!image) {
         error = "no frame has been drawn yet";
         return false;
     }
-    if (!ImageCodec::WritePng(path, *image)) {
+    if (!ImageCodec::WritePng(path, *image, Files::Folders::MustExist)) {
         error = "cannot write " + path;
         return false;
     }
