@@ -29,6 +29,11 @@ float Device::NotchHeight() const { return InsetOverCanvas(*this, screenSize.y -
 
 float Device::HomeBarHeight() const { return InsetOverCanvas(*this, safeArea.y); }
 
+float Device::NotchOverlap(float topEdge, float gap) const {
+    const float notch = NotchHeight();
+    return notch > 0 ? std::max(0.f, notch + gap - topEdge) : 0.f;
+}
+
 bool Device::OpenUrl(const std::string& url) {
     std::string lower = text::ToLower(url.substr(0, 8));
     if (!text::StartsWith(lower, "http://") && !text::StartsWith(lower, "https://")) {

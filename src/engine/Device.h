@@ -38,6 +38,9 @@ public:
     float NotchHeight() const;
     // Height of the home indicator over the canvas's bottom, in design-canvas units.
     float HomeBarHeight() const;
+    // How far down a node whose top edge lies topEdge below the canvas's top must move to sit gap
+    // below the notch (design units; 0 when it already does).
+    float NotchOverlap(float topEdge, float gap) const;
 
     // Opens an http or https URL outside the game; anything else is refused with a log line.
     bool OpenUrl(const std::string& url);

@@ -72,6 +72,17 @@ TEST(DesignCanvas, TheNotchAndHomeBarAreMeasuredOverTheCanvas) {
     }
 }
 
+TEST(DesignCanvas, ANodeMovesOnlyAsFarAsItsTopMarginLeavesItUnderTheNotch) {
+    Device device;
+    device.screenSize = {450, 975};
+    device.safeArea = {0, 0, 450, 975 - 60};  // a notch of 100 design px
+    EXPECT_FLOAT_EQ(device.NotchOverlap(0, 0), 100) << "a bar at the very top moves by the whole notch";
+    EXPECT_FLOAT_EQ(device.NotchOverlap(110, 10), 0) << "a row 110 px down already clears it";
+    EXPECT_FLOAT_EQ(device.NotchOverlap(80, 10), 30);
+    device.safeArea = {0, 0, 450, 975};
+    EXPECT_FLOAT_EQ(device.NotchOverlap(0, 10), 0) << "no notch, no move";
+}
+
 // A runtime whose device reports a screen of the given pixels.
 struct TallScreen {
     Runtime rt;
