@@ -1,5 +1,6 @@
 #include "app/App.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -21,8 +22,11 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "game/config/FirebaseController.h"
+#include "game/content/LoadDataController.h"
 #include "game/match/GameController.h"
 #include "game/shell/PlayerPrefsX.h"
+#include "game/shell/PrefKeys.h"
 #include "io/Assets.h"
 #include "io/Files.h"
 #include "io/Http.h"
@@ -232,14 +236,25 @@ int App::RunLook(std::ostream& err) {
         err << "vestara: --look: '" << line << "' failed: " << why << '\n';
         return false;
     };
+    // The picture is written at the end: a folder that is not there fails before any work.
+    const fs::path shotFolder = fs::path(options_.screenshot).parent_path();
+    if (std::error_code ec; !shotFolder.empty() && !fs::is_directory(shotFolder, ec)) {
+        err << "vestara: --look: there is no folder " << shotFolder.string() << " for " << options_.screenshot << '\n';
+        return 1;
+    }
     std::vector<std::string> script = {"pref set IS_TUT_DONE int 1", "until consentAccept 30", "tap consentAccept",
-                                       "until MainMenu/home 30", "match " + std::to_string(*options_.lookTask),
-                                       "step 3"};
+                                       "until MainMenu/home 30", "match " + std::to_string(*options_.lookTask)};
     // The look's items count as owned in its own data folder, so an item that costs something
     // stays on when the next category is chosen (tried-on items come off).
     PlayerPrefsX::SetIntArray(*prefs_, GameController::kItemBoughtKey, options_.lookItems);
     nlohmann::json answer;
     for (const std::string& line : script)
+        if (!run(line, answer)) return 1;
+    // A designer may try any item of the topic: the match is built again with every category of
+    // its catalogue given a button (the task may offer fewer) and a level that opens every
+    // category and item.
+    OpenWholeCatalogue();
+    for (const std::string& line : {std::string("scene load GamePlay"), std::string("step 3")})
         if (!run(line, answer)) return 1;
     // The task popup opens over the screen in a normal match.
     if (run("node popupTask", answer) && answer.value("shown", false) && run("find **/popupTask/**/btnClose", answer) &&
@@ -264,6 +279,20 @@ int App::RunLook(std::ostream& err) {
     for (const std::string& line : {std::string("frames 1"), "screenshot " + options_.screenshot})
         if (!run(line, answer)) return 1;
     return 0;
+}
+
+void App::OpenWholeCatalogue() {
+    LoadDataController* loader = LoadDataController::instance;
+    if (!loader) return;
+    int32_t level = prefs_->GetInt(PrefKeys::kCurLevel, 0);
+    std::vector<int32_t>& filter = loader->task.filter_types;
+    for (const ItemType& type : loader->itemData.types) {
+        if (std::find(filter.begin(), filter.end(), type.type) == filter.end()) filter.push_back(type.type);
+        for (const Item& item : type.items) level = std::max(level, item.level_unlock);
+    }
+    if (const FirebaseController* remote = FirebaseController::instance)
+        for (const auto& [id, row] : remote->groupTypeLevelData) level = std::max(level, row.level);
+    prefs_->SetInt(PrefKeys::kCurLevel, level);
 }
 
 int App::RunPresented(Presenter& presenter) {

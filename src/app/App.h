@@ -63,9 +63,11 @@ public:
     int RunDriver(std::istream& in, std::ostream& out);
     // A front end: events, frames of measured length and drawing until the window closes.
     int RunPresented(Presenter& presenter);
-    // A designer's look (--look): through the driver, opens a match on the task, puts the items
-    // on the player's model as taps on their cells would, and saves the screen in preview to
-    // options.screenshot. Needs a presenter. Errors go to err; the exit status is returned.
+    // A designer's look (--look): through the driver, opens a match on the task with every
+    // category of its topic's catalogue and every item open (whatever the task offers and the
+    // level locks), puts the items on the player's model as taps on their cells would, and saves
+    // the screen in preview to options.screenshot (its folder must exist). Needs a presenter.
+    // Errors go to err; the exit status is returned.
     int RunLook(std::ostream& err);
 
     // The front end that draws this run (null headless). Drawing happens at the frame's draw step.
@@ -100,6 +102,9 @@ public:
 private:
     void StartServices();
     void RegisterScenes();
+    // For a look: the match's task offers every category of the topic's catalogue, and the
+    // stored level is raised to the highest any category or item of it asks.
+    void OpenWholeCatalogue();
     // The driver on this run, given its presenter, analytics events, ad network and device services.
     std::unique_ptr<Driver> MakeDriver();
 

@@ -8,7 +8,6 @@
 #include "app/driver/DriverAreas.h"
 #include "app/driver/DriverCommands.h"
 #include "app/driver/DriverSupport.h"
-#include "engine/Camera.h"
 #include "engine/Device.h"
 #include "engine/Node.h"
 #include "engine/Runtime.h"
@@ -192,7 +191,13 @@ bool Driver::RunUntil(const std::function<bool()>& done, double seconds) {
 }
 
 bool Driver::OnCanvas(Vec2 p) {
-    return p.x >= 0 && p.x <= Camera::kDesignWidth && p.y >= 0 && p.y <= Camera::kDesignHeight;
+    const Vec2 canvas = runtime_.GetDevice().CanvasSize();
+    return p.x >= 0 && p.x <= canvas.x && p.y >= 0 && p.y <= canvas.y;
+}
+
+std::string Driver::CanvasText() {
+    const Vec2 canvas = runtime_.GetDevice().CanvasSize();
+    return text::Shortest(canvas.x) + " x " + text::Shortest(canvas.y);
 }
 
 // --- nodes --------------------------------------------------------------------------------------

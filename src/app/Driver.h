@@ -73,8 +73,11 @@ public:
     // (or the game quit first). Answers at once when it already holds.
     bool RunUntil(const std::function<bool()>& done, double seconds);
     void RequestQuit() { quit_ = true; }
-    // The point lies on the 750 x 1334 design canvas (where a finger can touch).
-    static bool OnCanvas(Vec2 p);
+    // The point lies on the design canvas (where a finger can touch): 750 wide and as tall as the
+    // screen makes it (1334 headless).
+    bool OnCanvas(Vec2 p);
+    // "750 x 1334" (the canvas now), for error texts.
+    std::string CanvasText();
 
 private:
     Runtime& runtime_;

@@ -53,7 +53,7 @@ Node* Input::HitTest(Vec2 p) const {
             if (hit) return it->node;
         } else if (it->kind == DrawKind::Sprite) {
             auto* sr = static_cast<SpriteRenderer*>(g);
-            Vec3 w = DesignToWorld(p);
+            Vec3 w = DesignToWorld(runtime_, p);
             vestara::Rect b = sr->WorldBounds();
             if (w.x >= b.x && w.x <= b.x + b.w && w.y >= b.y && w.y <= b.y + b.h) return it->node;
         }

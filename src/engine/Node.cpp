@@ -5,6 +5,7 @@
 
 #include "engine/Camera.h"
 #include "engine/Component.h"
+#include "engine/Device.h"
 #include "engine/Runtime.h"
 
 namespace vestara {
@@ -168,7 +169,7 @@ void Node::DestroyComponents() {
 Vec3 Node::WorldPosition() const {
     if (IsUI()) {
         Vec2 c = ScreenCentre();
-        return DesignToWorld(c);
+        return DesignToWorld(*runtime_, c);
     }
     if (!parent_ || parent_->IsUI()) return localPosition;
     Vec3 ps = parent_->WorldScale();
@@ -212,11 +213,12 @@ UIRect& Node::Rect() {
 
 vestara::Rect Node::ScreenRect() const {
     if (!uiRect_) {
-        Vec2 c = WorldToDesign(WorldPosition());
+        Vec2 c = WorldToDesign(*runtime_, WorldPosition());
         return {c.x, c.y, 0, 0};
     }
-    // Parent rectangle in y-up coordinates of the design canvas.
-    vestara::Rect parentRect{0, 0, Camera::kDesignWidth, Camera::kDesignHeight};
+    // Parent rectangle in y-up coordinates of the design canvas (as tall as the screen makes it).
+    const Vec2 canvas = runtime_->GetDevice().CanvasSize();
+    vestara::Rect parentRect{0, 0, canvas.x, canvas.y};
     float parentScaleX = 1, parentScaleY = 1;
     if (parent_ && parent_->IsUI()) {
         parentRect = parent_->ScreenRect();

@@ -428,7 +428,9 @@ std::vector<Entry> MakeAll() {
                                {Flag<Canvas>("overlay", &Canvas::overlay),
                                 Flag<Canvas>("overrideSorting", &Canvas::overrideSorting),
                                 Flag<Canvas>("raycast", &Canvas::raycastEnabled)}));
-    all.push_back(Make<Camera>("camera", "Camera", {Number<Camera>("size", &Camera::orthographicSize)}));
+    all.push_back(Make<Camera>("camera", "Camera",
+                               {Number<Camera>("size", &Camera::orthographicSize),
+                                Number<Camera>("extraAbove", &Camera::extraAbove)}));
     all.push_back(MakeImage());
     all.push_back(Make<UIText>("text", "UIText",
                                {Text<UIText>("text", &UIText::text),

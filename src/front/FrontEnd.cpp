@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/Device.h"
 #include "engine/Input.h"
@@ -97,6 +98,9 @@ struct FrontEnd::Impl {
 
     void RenderFrame(Runtime& runtime) {
         RefreshSize();
+        // A size change the events did not report (a driven run drains them) still reaches the
+        // device, so layouts and the drawing share one canvas.
+        if (runtime.GetDevice().screenSize != Vec2{float(fbWidth), float(fbHeight)}) UpdateDevice(runtime);
         Letterbox box = Letterbox::Fit(fbWidth, fbHeight);
         renderer->Render(runtime, box, fbWidth, fbHeight, Insets());
     }
@@ -203,9 +207,7 @@ bool FrontEnd::PumpEvents(Runtime& runtime) {
     Letterbox box = Letterbox::Fit(m.fbWidth, m.fbHeight);
     Input& input = runtime.GetInput();
     auto design = [&](int x, int y) { return box.ToDesign(m.ToFramebuffer(x, y)); };
-    auto clamped = [](Vec2 p) {
-        return Vec2{std::clamp(p.x, 0.f, 750.f), std::clamp(p.y, 0.f, 1334.f)};
-    };
+    auto clamped = [&box](Vec2 p) { return box.ClampToCanvas(p); };
     bool open = true;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
@@ -299,12 +301,20 @@ bool FrontEnd::Screenshot(const std::string& path, std::string& error) {
         error = "no file name";
         return false;
     }
+    // Only the file is made, as every tool does: its folder must be there.
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(path).parent_path().empty() ? fs::path(".") : fs::path(path).parent_path();
+    std::error_code ec;
+    if (!fs::is_directory(folder, ec)) {
+        error = fs::exists(folder, ec) ? folder.string() + " is not a folder" : "there is no folder " + folder.string();
+        return false;
+    }
     auto image = Capture();
     if (!image) {
         error = "no frame has been drawn yet";
         return false;
     }
-    if (!ImageCodec::WritePng(path, *image)) {
+    if (!ImageCodec::WritePng(path, *image, Files::Folders::MustExist)) {
         error = "cannot write " + path;
         return false;
     }

@@ -2,7 +2,8 @@
 // context (a desktop core context where ES is missing), the renderer and the SDL_mixer audio.
 // It turns window events into the runtime's input (mouse as touch in design-canvas pixels, Escape
 // and Backspace as the back key, focus), tells the runtime's device the screen and safe area,
-// draws each frame letterboxed into the window and reads frames back as pictures.
+// draws each frame onto the design canvas fitted to the window (a taller window, a taller canvas;
+// bars only beside a wider one or around a very tall one) and reads frames back as pictures.
 #pragma once
 
 #include <filesystem>
@@ -52,7 +53,8 @@ public:
     bool PumpEvents(Runtime& runtime);
     // Draws the runtime's current frame and shows it.
     void Draw(Runtime& runtime);
-    // The frame last drawn, as design-canvas pixels (letterbox cropped); null before any frame.
+    // The frame last drawn: the canvas part of the window, at the window's pixels; null before any
+    // frame.
     std::optional<Image> Capture();
     // Writes the frame last drawn as a PNG; false with the reason in error.
     bool Screenshot(const std::string& path, std::string& error);

@@ -69,7 +69,7 @@ Image SoftDot() {
     return img;
 }
 
-bool OffCanvas(const Vec2 (&c)[4]) {
+bool OffCanvas(const Vec2 (&c)[4], float canvasHeight) {
     float x0 = c[0].x, x1 = c[0].x, y0 = c[0].y, y1 = c[0].y;
     for (const Vec2& p : c) {
         x0 = std::min(x0, p.x);
@@ -77,7 +77,7 @@ bool OffCanvas(const Vec2 (&c)[4]) {
         y0 = std::min(y0, p.y);
         y1 = std::max(y1, p.y);
     }
-    return x1 < 0 || y1 < 0 || x0 > Camera::kDesignWidth || y0 > Camera::kDesignHeight;
+    return x1 < 0 || y1 < 0 || x0 > DesignCanvas::kWidth || y0 > canvasHeight;
 }
 
 void RectCorners(const Rect& r, const Turn& turn, Vec2 (&out)[4]) {
@@ -99,7 +99,7 @@ Turn UiTurn(const Node& node, const Rect& r) {
 }  // namespace
 
 Vec2 Renderer::WorldView::ToDesign(float x, float y) const {
-    return {Camera::kDesignWidth / 2 + (x - cx) * ppu, Camera::kDesignHeight / 2 - (y - cy) * ppu};
+    return {DesignCanvas::kWidth / 2 + (x - cx) * ppu, centreY - (y - cy) * ppu};
 }
 
 Renderer::Renderer() = default;
@@ -127,11 +127,13 @@ void Renderer::Render(Runtime& runtime, const Letterbox& box, int fbWidth, int f
     if (frame_ % kTextSweepEvery == 0) texts_.Sweep(frame_);
     box_ = box;
     view_ = {};
+    view_.centreY = box.canvasHeight / 2;
     if (Camera::main) {
         Vec3 c = Camera::main->GetNode().WorldPosition();
         view_.cx = c.x;
         view_.cy = c.y;
         view_.ppu = Camera::main->PixelsPerUnit();
+        view_.centreY = Camera::main->CentreY(box.canvasHeight);
     }
     batch_.Begin(box, fbWidth, fbHeight, clearColour);
     if (!box.Empty()) {
@@ -308,7 +310,7 @@ void Renderer::DrawSprite(const SpriteRenderer& sr) {
     if (colour.a <= 0) return;
     Vec2 corners[4];
     if (!WorldCorners(node, *sr.sprite, sr.flipX, corners)) return;
-    if (OffCanvas(corners)) {
+    if (OffCanvas(corners, box_.canvasHeight)) {
         ++stats_.culled;
         return;
     }
@@ -529,7 +531,7 @@ void Renderer::DrawParticles(const ParticleEffect& effect) {
         Turn turn(centre, effect.sprite ? p.rotation : 0.f);
         Vec2 corners[4];
         RectCorners({centre.x - hw, centre.y - hh, 2 * hw, 2 * hh}, turn, corners);
-        if (OffCanvas(corners)) continue;
+        if (OffCanvas(corners, box_.canvasHeight)) continue;
         batch_.Quad(corners, u0, v0, u1, v1, SpriteBatch::Pack(colour));
         ++stats_.particles;
     }

@@ -70,6 +70,7 @@ public:
 private:
     struct WorldView {
         float cx = 0, cy = 0, ppu = 100;
+        float centreY = DesignCanvas::kBaseHeight / 2;  // where the camera's centre falls on the canvas
         Vec2 ToDesign(float x, float y) const;
     };
     struct MaskSlot {

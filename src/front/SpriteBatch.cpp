@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <string>
 
-#include "engine/Camera.h"
+#include "engine/DesignCanvas.h"
 #include "engine/core/Log.h"
 #include "front/GlApi.h"
 
@@ -118,9 +118,8 @@ bool SpriteBatch::Build(Program& program, const char* fragmentBody, bool core) {
     program.texture = api.GetUniformLocation(id, "u_texture");
     program.cutoff = api.GetUniformLocation(id, "u_cutoff");
     program.projection = api.GetUniformLocation(id, "u_projection");
-    // Design canvas (0..750, 0..1334, y down) onto the viewport.
+    // The projection follows the canvas of each frame (Begin).
     api.UseProgram(id);
-    api.Uniform4f(program.projection, 2.f / Camera::kDesignWidth, -2.f / Camera::kDesignHeight, -1.f, 1.f);
     api.Uniform1i(program.texture, 0);
     return true;
 }
@@ -176,6 +175,11 @@ void SpriteBatch::Begin(const Letterbox& box, int fbWidth, int fbHeight, Color c
         api.Disable(GL_SCISSOR_TEST);
     }
     api.Viewport(box.x, glY, box.width, box.height);
+    // Design canvas (0..750, 0..canvas height, y down) onto the viewport.
+    for (const Program* program : {&mask_, &draw_}) {
+        api.UseProgram(program->id);
+        api.Uniform4f(program->projection, 2.f / DesignCanvas::kWidth, -2.f / box.canvasHeight, -1.f, 1.f);
+    }
     api.Enable(GL_BLEND);
     api.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 

@@ -128,12 +128,19 @@ std::optional<fs::path> Files::ResolveUnder(const fs::path& root, std::string_vi
     return full;
 }
 
-bool Files::WriteFileAtomic(const fs::path& target, std::string_view bytes) {
+bool Files::WriteFileAtomic(const fs::path& target, std::string_view bytes, Folders folders) {
     static std::atomic<uint64_t> counter{0};
     std::error_code ec;
     fs::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
-    fs::create_directories(dir, ec);
+    if (folders == Folders::MustExist) {
+        if (!fs::is_directory(dir, ec)) {
+            Log::Error(kTag, "cannot write ", target.string(), ": no folder ", dir.string());
+            return false;
+        }
+    } else {
+        fs::create_directories(dir, ec);
+    }
     if (ec) {
         Log::Error(kTag, "cannot create the folder ", dir.string(), ": ", ec.message());
         return false;

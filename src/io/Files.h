@@ -26,8 +26,11 @@ public:
     // with a log line.
     static std::optional<std::filesystem::path> ResolveUnder(const std::filesystem::path& root, std::string_view rel);
     // Writes bytes to target through a temporary file in the same folder (fsync, rename, fsync
-    // of the folder). Creates missing folders. No path checks: callers pass trusted paths.
-    static bool WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes);
+    // of the folder). Creates missing folders, unless told they must exist (a file the user
+    // names: then a missing folder fails, logged). No path checks: callers pass trusted paths.
+    enum class Folders { Make, MustExist };
+    static bool WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes,
+                                Folders folders = Folders::Make);
     // The whole file; nullopt when absent (silently) or unreadable (logged).
     static std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 

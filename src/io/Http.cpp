@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <deque>
 #include <mutex>
 #include <unordered_map>
@@ -61,6 +62,7 @@ namespace {
 
 struct Transfer {
     uint64_t id = 0;
+    std::string url;  // for the failing endpoints' record
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     LifetimeToken owner;
@@ -93,6 +95,17 @@ struct Http::State {
     uint64_t nextId = 1;
     bool reachable = true;
     bool polling = false;
+    std::vector<std::string> failing;  // endpoints whose failure has been logged as a warning
+
+    // A 2xx from url: every failing endpoint it lies under answers again.
+    void Answered(const std::string& url) {
+        const std::string_view shown = std::string_view(url).substr(0, url.find('?'));
+        std::erase_if(failing, [&](const std::string& endpoint) {
+            if (shown.substr(0, endpoint.size()) != endpoint) return false;
+            Log::Info(kTag, LoggableUrl(endpoint), " answers again");
+            return true;
+        });
+    }
 
     void Release(Transfer& t) {
         if (t.easy) {
@@ -152,6 +165,7 @@ uint64_t Http::Start(const std::string& url, std::string* postBody, std::string 
     const uint64_t id = s.nextId++;
     auto t = std::make_unique<Transfer>();
     t->id = id;
+    t->url = url;
     t->owner = std::move(owner);
     t->done = std::move(done);
     t->maxBody = s.options.maxBodyBytes;
@@ -258,6 +272,7 @@ void Http::Poll() {
         if (it == s.transfers.end()) continue;  // cancelled by an earlier callback
         std::unique_ptr<Transfer> t = std::move(it->second);
         s.transfers.erase(it);
+        if (t->response.Succeeded() && !s.failing.empty()) s.Answered(t->url);
         if (t->done && !t->owner.expired()) t->done(t->response);
     }
 }
@@ -280,6 +295,16 @@ void Http::CancelAll() {
     state_->transfers.clear();
     state_->failedEarly.clear();
 }
+
+LogLevel Http::FailureLevel(std::string_view endpoint) {
+    const std::string key(endpoint.substr(0, endpoint.find('?')));
+    std::vector<std::string>& failing = state_->failing;
+    if (std::find(failing.begin(), failing.end(), key) != failing.end()) return LogLevel::Debug;
+    failing.push_back(key);
+    return LogLevel::Warn;
+}
+
+size_t Http::FailingEndpoints() const { return state_->failing.size(); }
 
 void Http::SetOptions(HttpOptions options) { state_->options = std::move(options); }
 

@@ -1,6 +1,8 @@
 // HTTP client for the game thread: transfers run inside libcurl's multi interface and are driven by
 // Poll() once per frame, never blocking. Answers are delivered only from Poll, in the order the
-// transfers finished, and only while the owner's lifetime token is alive.
+// transfers finished, and only while the owner's lifetime token is alive. It also keeps which
+// endpoints are failing, so that a game without its server says so once per endpoint, not at
+// every retry.
 #pragma once
 
 #include <cstddef>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "engine/core/Lifetime.h"
+#include "engine/core/Log.h"
 
 namespace vestara {
 
@@ -66,6 +69,14 @@ public:
     const HttpOptions& Options() const;
 
     static std::string DefaultUserAgent();
+
+    // The level a failed request to an endpoint is worth logging at: a warning for its first
+    // failure since it last answered, a debug line for the repeats (a retry loop, a server that is
+    // not running). The endpoint is a URL or the start of the URLs it serves (".../export/"); its
+    // query is ignored. A 2xx answer from any URL under it marks it answering again (logged once).
+    LogLevel FailureLevel(std::string_view endpoint);
+    // Endpoints failing now (their first failure logged, no 2xx since), for tests.
+    size_t FailingEndpoints() const;
 
 private:
     struct State;

@@ -72,10 +72,10 @@ std::string ImageCodec::EncodePng(const Image& image) {
     return out;
 }
 
-bool ImageCodec::WritePng(const std::filesystem::path& path, const Image& image) {
+bool ImageCodec::WritePng(const std::filesystem::path& path, const Image& image, Files::Folders folders) {
     std::string png = EncodePng(image);
     if (png.empty()) return false;
-    return Files::WriteFileAtomic(path, png);
+    return Files::WriteFileAtomic(path, png, folders);
 }
 
 }  // namespace vestara

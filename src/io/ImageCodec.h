@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "io/Files.h"
 #include "io/Image.h"
 
 namespace vestara {
@@ -19,8 +20,10 @@ public:
     static std::optional<Image> Decode(std::string_view bytes);
     // PNG bytes of a valid image; empty (logged) when the image is not valid.
     static std::string EncodePng(const Image& image);
-    // Encodes and writes atomically (temporary file, flush, rename).
-    static bool WritePng(const std::filesystem::path& path, const Image& image);
+    // Encodes and writes atomically (temporary file, flush, rename); missing folders are made
+    // unless folders says they must exist.
+    static bool WritePng(const std::filesystem::path& path, const Image& image,
+                         Files::Folders folders = Files::Folders::Make);
 };
 
 }  // namespace vestara

@@ -65,7 +65,7 @@ public:
         network_.calls_.After(network_.options_.loadLatency, [this] {
             loading_ = false;
             if (!network_.options_.fill) {
-                Log::Info(kTag, "no fill");
+                Log::Debug(kTag, "no fill");  // the ad controller logs the failed load
                 if (onAdLoadFailed) onAdLoadFailed({kNoFill, "No ads to show"});
                 return;
             }

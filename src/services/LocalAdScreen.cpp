@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/Button.h"
+#include "engine/Device.h"
 #include "engine/Node.h"
 #include "engine/Runtime.h"
 #include "engine/UIText.h"
@@ -13,6 +14,10 @@ namespace vestara {
 
 void LocalAdScreen::Begin() {
     startedAt_ = GetRuntime().GetClock().SteadySeconds();
+    // The top row (the countdown, the skip button) sits below the notch.
+    const Device& device = GetRuntime().GetDevice();
+    for (Node* top : {countdown ? &countdown->GetNode() : nullptr, skipBtn ? &skipBtn->GetNode() : nullptr})
+        if (top && top->IsUI()) top->Rect().anchoredPosition.y -= device.NotchOverlap(top->ScreenRect().y, kNotchGap);
     if (closeBtn) {
         closeBtn->GetNode().SetActive(false);
         close_ = closeBtn->onClick.Connect([this] { Close(false); });

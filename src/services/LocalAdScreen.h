@@ -16,6 +16,8 @@ class UIText;
 
 class LocalAdScreen : public Component {
 public:
+    static constexpr float kNotchGap = 10;  // design px between the notch and the top row
+
     double countdownSeconds = 5;
     Node* card = nullptr;
     UIText* countdown = nullptr;
@@ -27,7 +29,7 @@ public:
     bool CountdownOver() const { return over_; }
     double Remaining() const;
 
-    // Starts the countdown with the fields above set.
+    // Starts the countdown with the fields above set (and moves the top row below the notch).
     void Begin();
     void Update() override;
 

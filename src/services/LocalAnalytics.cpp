@@ -121,9 +121,11 @@ void LocalAnalytics::StartUpload() {
                                                   ? options_.firstRetrySeconds
                                                   : std::min(options_.maxRetrySeconds, retryDelay_ * 2);
                                 nextAttempt_ = now + retryDelay_;
-                                Log::Warn(kTag, "upload of ", count, " events failed (",
-                                          r.ok ? "status " + std::to_string(r.status) : r.error, "); retrying in ",
-                                          retryDelay_, " s");
+                                // The first failure is a warning; the retries while the
+                                // collector stays away are debug lines.
+                                Log::At(http_->FailureLevel(options_.collectUrl), kTag, "upload of ", count,
+                                        " events failed (", r.ok ? "status " + std::to_string(r.status) : r.error,
+                                        "); retrying in ", retryDelay_, " s");
                             });
 }
 

@@ -99,7 +99,9 @@ void LocalRemoteConfig::Fetch(std::function<void()> done) {
     requestId_ = http_->Get(url_, lifetime_.Token(), [this, done = std::move(done)](const HttpResponse& r) {
         requestId_ = 0;
         if (!r.Succeeded()) {
-            Log::Warn(kTag, "fetch failed: ", r.ok ? "status " + std::to_string(r.status) : r.error);
+            // Once per failing server; the fetches of later runs of the sequence log at debug level.
+            Log::At(http_->FailureLevel(url_), kTag, "fetch failed: ",
+                    r.ok ? "status " + std::to_string(r.status) : r.error);
             Finish(FetchStatus::Failure, done);
             return;
         }

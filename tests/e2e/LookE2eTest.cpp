@@ -1,5 +1,7 @@
 // A designer's look through the real game: `vestara --offscreen --look TASK:ITEM,... --screenshot
-// FILE` dresses the player's model on the task and saves the screen; a bad look says why.
+// FILE` dresses the player's model on the task and saves the screen; a bad look says why. Any item
+// of the task's topic can be looked at: one locked by level, one of a category the task has no
+// button for, an accessory locked by level; the picture's folder must exist.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -48,6 +50,46 @@ TEST(LookE2e, ItemsChangeThePictureAndAnUnofferedItemIsRefused) {
     EXPECT_FALSE(Look(dir / "none.png", "2381:777777", refused));
     EXPECT_EQ(refused.status, 1);
     EXPECT_NE(refused.err.find("wear 777777"), std::string::npos) << refused.err;
+}
+
+// Pixels of b that differ from a.
+size_t Changed(const Image& a, const Image& b) {
+    size_t changed = 0;
+    for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
+        changed += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2];
+    return changed;
+}
+
+TEST(LookE2e, AnyItemOfTheTopicIsWornWhateverLocksItOrTheTaskOffers) {
+    TempDir dir;
+    DriverProcess::Outcome outcome;
+    auto plain = Look(dir / "plain.png", "2381", outcome);
+    if (!plain && outcome.err.find("offscreen") != std::string::npos) GTEST_SKIP() << "no offscreen renderer: " << outcome.err;
+    ASSERT_TRUE(plain) << outcome.err;
+    const struct {
+        const char* what;
+        const char* look;
+    } cases[] = {
+        {"a dress opened at level 30", "2381:1009"},
+        {"a necklace: a category task 2381 has no button for", "2381:7001"},
+        {"a hat (an accessory) opened at level 30", "2381:32004"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto look = Look(dir / "look.png", c.look, outcome);
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
+        ASSERT_TRUE(look);
+        EXPECT_GT(Changed(*plain, *look), 50u) << "the item should show on the model (a necklace is small)";
+    }
+}
+
+TEST(LookE2e, APictureWithoutItsFolderIsRefusedAndNoFolderIsMade) {
+    TempDir dir;
+    DriverProcess::Outcome outcome;
+    EXPECT_FALSE(Look(dir / "shots" / "look.png", "2381:1002", outcome));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_NE(outcome.err.find("there is no folder"), std::string::npos) << outcome.err;
+    EXPECT_FALSE(fs::exists(dir / "shots"));
 }
 
 }  // namespace

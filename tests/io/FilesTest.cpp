@@ -71,6 +71,16 @@ TEST(Files, WritesAtomicallyIntoNewFoldersAndReadsBack) {
     EXPECT_FALSE(files.Remove(FileRoot::Cache, "uploads"));         // folders are not removed
 }
 
+TEST(Files, AFileWhoseFolderMustExistIsNotWrittenWithoutIt) {
+    TempDir dir;
+    LogCatcher log;
+    EXPECT_FALSE(Files::WriteFileAtomic(dir / "shots" / "a.png", "x", Files::Folders::MustExist));
+    EXPECT_FALSE(fs::exists(dir / "shots"));
+    EXPECT_TRUE(log.Has(LogLevel::Error, "no folder"));
+    ASSERT_TRUE(Files::WriteFileAtomic(dir / "a.png", "x", Files::Folders::MustExist));
+    EXPECT_EQ(Files::ReadWholeFile(dir / "a.png"), "x");
+}
+
 TEST(Files, UnsafeNamesAndLinksOutOfTheRootAreRefusedWithALogLine) {
     TempDir dir;
     Files files(dir / "files", dir / "cache");

@@ -278,5 +278,23 @@ TEST_F(HttpTest, OfflineRequestsFailOnTheNextPoll) {
     EXPECT_TRUE(Fetch(http, server_.Url("/hello")).Succeeded());
 }
 
+TEST_F(HttpTest, AFailingEndpointIsWorthOneWarningUntilItAnswersAgain) {
+    Http http;
+    const std::string api = server_.Url("/busy"), other = server_.Url("/missing");
+    EXPECT_FALSE(Fetch(http, api).Succeeded());
+    EXPECT_EQ(http.FailureLevel(api), LogLevel::Warn);
+    EXPECT_EQ(http.FailureLevel(api), LogLevel::Debug) << "a retry";
+    EXPECT_EQ(http.FailureLevel(api + "?key=1"), LogLevel::Debug) << "the query is not the endpoint";
+    EXPECT_EQ(http.FailureLevel(other), LogLevel::Warn) << "each endpoint warns once";
+    // An endpoint named by the start of its URLs answers again with any 2xx under it.
+    const std::string folder = server_.Url("/");
+    EXPECT_EQ(http.FailureLevel(folder), LogLevel::Warn);
+    EXPECT_EQ(http.FailingEndpoints(), 3u);
+    EXPECT_TRUE(Fetch(http, server_.Url("/hello")).Succeeded());
+    EXPECT_EQ(http.FailingEndpoints(), 2u);
+    EXPECT_EQ(http.FailureLevel(folder), LogLevel::Warn) << "failing again after an answer";
+    EXPECT_EQ(http.FailureLevel(api), LogLevel::Debug) << "a 2xx elsewhere does not clear it";
+}
+
 }  // namespace
 }  // namespace vestara

@@ -1,4 +1,5 @@
-// Fitting the design canvas into windows of any shape, and touches back to design pixels.
+// Fitting the design canvas into windows of any shape (a taller phone gets a taller canvas, not
+// bars), and touches back to design pixels.
 #include <gtest/gtest.h>
 
 #include "front/Letterbox.h"
@@ -11,13 +12,17 @@ struct FitCase {
     Letterbox expected;
 };
 
-TEST(LetterboxTest, CanvasKeepsItsAspectCentredInTheWindow) {
+TEST(LetterboxTest, TallWindowsAreFilledAndWideOnesKeepTheCanvasBetweenSideBars) {
     const FitCase cases[] = {
-        {750, 1334, {0, 0, 750, 1334, 1.f}},
-        {540, 960, {0, 0, 540, 960, 0.7196f}},
-        {1000, 1334, {125, 0, 750, 1334, 1.f}},    // bars left and right
-        {750, 1500, {0, 83, 750, 1334, 1.f}},      // bars above and below
-        {1920, 1080, {656, 0, 607, 1080, 0.8096f}},  // a landscape window
+        {750, 1334, {0, 0, 750, 1334, 1.f, 1334}},
+        {540, 960, {0, 0, 540, 960, 0.7196f, 1334}},
+        {1000, 1334, {125, 0, 750, 1334, 1.f, 1334}},      // bars left and right
+        {750, 1500, {0, 0, 750, 1500, 1.f, 1500}},         // a taller canvas, no bars
+        {450, 975, {0, 0, 450, 975, 0.6f, 1625}},          // 9:19.5
+        {540, 1170, {0, 0, 540, 1170, 0.72f, 1625}},       // 9:19.5
+        {450, 1050, {0, 0, 450, 1050, 0.6f, 1750}},        // 9:21
+        {450, 1200, {0, 60, 450, 1080, 0.6f, 1800}},       // taller than any phone: bars above and below
+        {1920, 1080, {656, 0, 607, 1080, 0.8096f, 1334}},  // a landscape window
     };
     for (const FitCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
@@ -27,6 +32,7 @@ TEST(LetterboxTest, CanvasKeepsItsAspectCentredInTheWindow) {
         EXPECT_EQ(box.width, c.expected.width);
         EXPECT_EQ(box.height, c.expected.height);
         EXPECT_NEAR(box.scale, c.expected.scale, 1e-3);
+        EXPECT_FLOAT_EQ(box.canvasHeight, c.expected.canvasHeight);
     }
     EXPECT_TRUE(Letterbox::Fit(0, 100).Empty());
 }
@@ -45,6 +51,14 @@ TEST(LetterboxTest, WindowPointsMapToDesignPixelsAcrossTheBars) {
     Vec2 back = half.ToFramebuffer(h);
     EXPECT_NEAR(back.x, 100, 1e-3);
     EXPECT_NEAR(back.y, 200, 1e-3);
+
+    // A 9:19.5 window: its bottom-right corner is the tall canvas's, and drags stay on it.
+    Letterbox tall = Letterbox::Fit(450, 975);
+    Vec2 corner = tall.ToDesign({450, 975});
+    EXPECT_NEAR(corner.x, 750, 1e-3);
+    EXPECT_NEAR(corner.y, 1625, 1e-3);
+    EXPECT_EQ(tall.ClampToCanvas({800, 1700}), (Vec2{750, 1625}));
+    EXPECT_EQ(tall.ClampToCanvas({-5, -5}), (Vec2{0, 0}));
 }
 
 }  // namespace

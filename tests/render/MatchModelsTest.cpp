@@ -62,7 +62,7 @@ struct Placement {
         const Camera* camera = Camera::main;
         Vec3 c = camera ? camera->GetNode().WorldPosition() : Vec3{};
         float ppu = camera ? camera->PixelsPerUnit() : 100.f;
-        float wx = c.x + (x - Camera::kDesignWidth / 2) / ppu, wy = c.y - (y - Camera::kDesignHeight / 2) / ppu;
+        float wx = c.x + (x - Camera::kDesignWidth / 2) / ppu, wy = c.y - (y - DesignCanvas::kBaseHeight / 2) / ppu;  // the 9:16 test window
         Vec2 size = sprite->WorldSize();
         Vec2 pivot = sprite->Pivot();
         Rect r = sprite->PixelRect();
@@ -162,7 +162,7 @@ private:
         const Camera* camera = Camera::main;
         float ppu = camera ? camera->PixelsPerUnit() : 100.f;
         Vec3 c = camera ? camera->GetNode().WorldPosition() : Vec3{};
-        return {Camera::kDesignWidth / 2 + (b.x - c.x) * ppu, Camera::kDesignHeight / 2 - (b.y + b.h - c.y) * ppu,
+        return {Camera::kDesignWidth / 2 + (b.x - c.x) * ppu, DesignCanvas::kBaseHeight / 2 - (b.y + b.h - c.y) * ppu,
                 b.w * ppu, b.h * ppu};
     }
     static bool OffCanvas(const Image& frame, const SpriteRenderer& target) {

@@ -28,7 +28,26 @@ TEST_F(ScreenshotTest, WritesThePngOfTheFrameLastDrawn) {
     EXPECT_TRUE(Near(PixelAt(*image, 600, 600), kBlack));
 
     EXPECT_FALSE(Front().Screenshot((dir / "frame.png" / "x.png").string(), error));  // under a file
-    EXPECT_FALSE(error.empty());
+    EXPECT_NE(error.find("is not a folder"), std::string::npos) << error;
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(ScreenshotTest, MakesOnlyTheFileAndRefusesAFolderThatIsNotThere) {
+    auto dir = std::filesystem::temp_directory_path() / ("vestara-shot-folder-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    UiNode("panel", {0, 0, 375, 1334})->Add<UIImage>()->color = {0, 0, 1, 1};
+    Front().Draw(runtime);
+    std::string error;
+    EXPECT_FALSE(Front().Screenshot((dir / "shots" / "frame.png").string(), error));
+    EXPECT_EQ(error, "there is no folder " + (dir / "shots").string());
+    EXPECT_FALSE(std::filesystem::exists(dir)) << "no folder is made for a screenshot";
+    // A bare name goes into the current folder.
+    auto here = std::filesystem::current_path();
+    std::filesystem::create_directories(dir);
+    std::filesystem::current_path(dir);
+    EXPECT_TRUE(Front().Screenshot("frame.png", error)) << error;
+    std::filesystem::current_path(here);
+    EXPECT_TRUE(std::filesystem::exists(dir / "frame.png"));
     std::filesystem::remove_all(dir);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Button.h"
+#include "engine/Device.h"
 #include "engine/Node.h"
 #include "engine/Prefabs.h"
 #include "engine/Runtime.h"
@@ -11,6 +12,7 @@
 #include "io/Settings.h"
 #include "io/Prefs.h"
 #include "services/AnalyticsLog.h"
+#include "services/LocalAdScreen.h"
 #include "services/LocalAttribution.h"
 #include "services/ServiceTestSupport.h"
 
@@ -94,6 +96,33 @@ TEST_F(LocalAdNetworkTest, AWholeAdPausesGameTimeRewardsAfterTheCountdownAndClos
     runtime.RunFrames(1);
     EXPECT_GT(runtime.GetClock().GameTime(), gameTime) << "game time runs again after the ad";
     EXPECT_FALSE(unit->IsAdReady()) << "a shown ad is used up";
+}
+
+TEST_F(LocalAdNetworkTest, TheTopRowSitsBelowANotchThatWouldCoverIt) {
+    // A 9:19.5 screen (750 x 1625 canvas, 0.6 px per design px) with a 90 px notch: 150 design
+    // px, more than the countdown's 124 px margin.
+    Device& device = runtime.GetDevice();
+    device.screenSize = {450, 975};
+    device.safeArea = {0, 0, 450, 975 - 90};
+    LocalAdNetwork network(runtime, &prefabs);
+    RewardedAdUnit* unit = StartAndLoad(network);
+    unit->ShowAd("X_Cash");
+    runtime.RunFrames(2);
+    ASSERT_TRUE(network.IsShowing());
+    for (const char* name : {"adCountdown", "adSkipBtn"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NEAR(runtime.FindPath(std::string("adRewarded/") + name)->ScreenRect().y, 150 + LocalAdScreen::kNotchGap, 0.01);
+    }
+    Tap("adSkipBtn");
+    EXPECT_FALSE(network.IsShowing()) << "the moved button still takes its tap";
+
+    // A notch the row already clears leaves it where the layout put it.
+    device.safeArea = {0, 0, 450, 975 - 30};
+    unit->LoadAd();
+    runtime.RunFor(network.Options().loadLatency + 0.05);
+    unit->ShowAd("X_Cash");
+    runtime.RunFrames(2);
+    EXPECT_NEAR(runtime.FindPath("adRewarded/adCountdown")->ScreenRect().y, 124, 0.01);
 }
 
 TEST_F(LocalAdNetworkTest, ClosingEarlyGrantsNothing) {

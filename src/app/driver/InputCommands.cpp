@@ -47,7 +47,7 @@ std::optional<json> CheckTouch(Driver& d, std::string_view ref, Touch& touch) {
     if (!touch.node) return Fail("unknown node " + Describe(ref));
     Input& input = d.GetRuntime().GetInput();
     touch.p = touch.node->ScreenCentre();
-    const bool onCanvas = Driver::OnCanvas(touch.p);
+    const bool onCanvas = d.OnCanvas(touch.p);
     touch.target = onCanvas ? input.TapTarget(touch.p) : nullptr;
     const std::string path = touch.node->Path();
     if (!touch.node->ActiveInHierarchy()) {
@@ -56,7 +56,7 @@ std::optional<json> CheckTouch(Driver& d, std::string_view ref, Touch& touch) {
     }
     if (!onCanvas)
         return TouchFailure(touch, path + " is off the screen: its centre " + Point(touch.p) +
-                                       " is outside the 750 x 1334 canvas");
+                                       " is outside the " + d.CanvasText() + " canvas");
     if (!input.enabled) return TouchFailure(touch, "input is switched off");
     Node* target = touch.target;
     bool related = target && (target == touch.node || touch.node->IsDescendantOf(target) || target->IsDescendantOf(touch.node));
@@ -96,8 +96,8 @@ json Drag(Driver& d, std::string_view rest) {
     if (auto error = CheckTouch(d, ref, touch)) return *error;
     const Vec2 move{static_cast<float>(*dx), static_cast<float>(*dy)};
     const Vec2 end = touch.p + move;
-    if (!Driver::OnCanvas(end))
-        return TouchFailure(touch, "the drag would end at " + Point(end) + ", outside the 750 x 1334 canvas");
+    if (!d.OnCanvas(end))
+        return TouchFailure(touch, "the drag would end at " + Point(end) + ", outside the " + d.CanvasText() + " canvas");
     std::string targetPath = touch.target->Path(), path = touch.node->Path();
     Input& input = d.GetRuntime().GetInput();
     int64_t frames = 0;

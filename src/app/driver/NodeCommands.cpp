@@ -38,7 +38,7 @@ json NodeInfo(Driver& d, std::string_view rest) {
         a["x"] = Number(w.x);
         a["y"] = Number(w.y);
     }
-    a["on_canvas"] = Driver::OnCanvas(n->ScreenCentre());
+    a["on_canvas"] = d.OnCanvas(n->ScreenCentre());
     a["scale"] = Number(n->localScale.x);
     a["alpha"] = Number(n->EffectiveAlpha());
     a["layer"] = d.GetRuntime().Layers().Name(n->sortingLayer);

@@ -58,13 +58,13 @@ json UntilCommand(Driver& d, std::string_view rest) {
     }
     auto shown = [&] {
         Node* n = d.Resolve(ref);
-        return n && n->ActiveInHierarchy() && Driver::OnCanvas(n->ScreenCentre());
+        return n && n->ActiveInHierarchy() && d.OnCanvas(n->ScreenCentre());
     };
     const uint64_t firstFrame = d.GetRuntime().FrameCount();
     if (!d.RunUntil(shown, limit)) {
         std::string error = Describe(ref) + " was not shown within " + text::Shortest(limit) + " s";
         if (Node* n = d.Resolve(ref); n && n->ActiveInHierarchy())
-            error += " (its centre " + Point(n->ScreenCentre()) + " is off the 750 x 1334 canvas)";
+            error += " (its centre " + Point(n->ScreenCentre()) + " is off the " + d.CanvasText() + " canvas)";
         json answer = Fail(error);
         answer["time"] = Seconds(d.GameTime());
         return answer;

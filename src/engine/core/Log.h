@@ -29,6 +29,9 @@ public:
     static void Warn(std::string_view tag, const Args&... args) { Emit(LogLevel::Warn, tag, args...); }
     template <class... Args>
     static void Error(std::string_view tag, const Args&... args) { Emit(LogLevel::Error, tag, args...); }
+    // At a level chosen at run time (a failure worth a warning once, a debug line after).
+    template <class... Args>
+    static void At(LogLevel level, std::string_view tag, const Args&... args) { Emit(level, tag, args...); }
 
 private:
     template <class... Args>

@@ -183,7 +183,9 @@ void IronsourceController::OnLoaded(const AdInfo& info) {
 void IronsourceController::OnLoadFailed(const AdError& error) {
     ++retryRewardedAttempt;
     float delay = RetryDelay(retryRewardedAttempt);
-    vestara::Log::Info(kTag, "rewarded load failed (", error.code, " ", error.message, "); next try in ", delay, " s");
+    // The first failure of a run of them is worth a line; the retries are debug lines.
+    vestara::Log::At(retryRewardedAttempt == 1 ? LogLevel::Info : LogLevel::Debug, kTag, "rewarded load failed (",
+                     error.code, " ", error.message, "); next try in ", delay, " s");
     pendingRetry_ = delay;
     Invoke(delay, [this] {
         pendingRetry_.reset();

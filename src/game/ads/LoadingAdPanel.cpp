@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Button.h"
+#include "engine/Device.h"
 #include "engine/Node.h"
 #include "engine/PrefabBinder.h"
 #include "engine/Prefabs.h"
@@ -18,6 +19,7 @@ LoadingAdPanel* LoadingAdPanel::Attach(Node& root) {
     auto* panel = root.Add<LoadingAdPanel>();
     panel->objCloseBtn = &close->GetNode();
     panel->objCloseBtn->SetActive(false);
+    if (panel->objCloseBtn->IsUI()) panel->closeY_ = panel->objCloseBtn->Rect().anchoredPosition.y;
     panel->close_ = close->onClick.Connect([panel] { panel->ClosePanel(); });
     return panel;
 }
@@ -41,6 +43,12 @@ LoadingAdPanel* LoadingAdPanel::ForScreen(Node& sceneRoot, Prefabs* prefabs) {
 void LoadingAdPanel::ShowPanel() {
     GetNode().SetActive(true);
     if (objCloseBtn) objCloseBtn->SetActive(false);
+    // The close button (top right) sits below the notch.
+    if (objCloseBtn && objCloseBtn->IsUI()) {
+        UIRect& rect = objCloseBtn->Rect();
+        rect.anchoredPosition.y = closeY_;
+        rect.anchoredPosition.y -= GetRuntime().GetDevice().NotchOverlap(objCloseBtn->ScreenRect().y, kNotchGap);
+    }
     StopAllRoutines();
     StartRoutine(ShowCloseButton());
 }

@@ -1,6 +1,7 @@
 // The panel that covers the screen while a rewarded ad opens: shown with its close button hidden,
-// the button appears after a second; the hosting screen hides the panel when the ad is over, or
-// the player closes it. One prefab ("ads/loading_ad_panel") serves both hosting screens.
+// the button appears after a second (below the notch); the hosting screen hides the panel when the
+// ad is over, or the player closes it. One prefab ("ads/loading_ad_panel") serves both hosting
+// screens.
 #pragma once
 
 #include "engine/Behaviour.h"
@@ -15,6 +16,7 @@ class LoadingAdPanel : public Behaviour {
 public:
     static constexpr const char* kPrefab = "ads/loading_ad_panel";
     static constexpr float kCloseButtonDelay = 1.f;
+    static constexpr float kNotchGap = 10;  // design px between the notch and the close button
 
     Node* objCloseBtn = nullptr;
 
@@ -32,6 +34,7 @@ public:
 private:
     Routine ShowCloseButton();
     ScopedConnection close_;
+    float closeY_ = 0;  // the close button's place in the layout, before the notch moves it
 };
 
 }  // namespace vestara

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/Device.h"
 #include "engine/Node.h"
 #include "engine/ParticleEffect.h"
 #include "engine/Runtime.h"
@@ -127,7 +128,8 @@ Vec2 ParabolaController::PointAt(float distance) const {
 void ParabolaController::Place(Vec2 point) {
     Node& coin = GetNode();
     Node* parent = coin.Parent();
-    vestara::Rect pr = parent && parent->IsUI() ? parent->ScreenRect() : vestara::Rect{0, 0, 750, 1334};
+    const Vec2 canvas = coin.GetRuntime().GetDevice().CanvasSize();
+    vestara::Rect pr = parent && parent->IsUI() ? parent->ScreenRect() : vestara::Rect{0, 0, canvas.x, canvas.y};
     Vec3 ps = parent ? parent->WorldScale() : Vec3{1, 1, 1};
     float sx = ps.x != 0 ? ps.x : 1, sy = ps.y != 0 ? ps.y : 1;
     coin.Rect().anchoredPosition = {(point.x - pr.x) / sx, -(point.y - pr.y) / sy};

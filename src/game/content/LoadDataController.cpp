@@ -149,7 +149,8 @@ void LoadDataController::GetVersionedList(const std::string& dataFile, List& out
             if (done) done(true);
             return;
         }
-        Log::Warn(kTag, dataFile, ": the server copy could not be had; keeping the local version ", local);
+        // The failed answer itself was logged with its endpoint.
+        Log::Info(kTag, dataFile, ": the server copy could not be had; keeping the local version ", local);
         if (done) done(false);
     });
 }
@@ -232,7 +233,7 @@ void LoadDataController::CheckAvailableUpdate(int32_t topicID, std::function<voi
 
 void LoadDataController::GetAPIResource(const std::string& url, std::function<void(const std::string&)> done,
                                         std::function<void()> failed) {
-    Fetch(url, [done = std::move(done), failed = std::move(failed)](std::optional<std::string> body) {
+    Fetch(url, url, [done = std::move(done), failed = std::move(failed)](std::optional<std::string> body) {
         if (body) {
             if (done) done(*body);
             return;
@@ -378,19 +379,21 @@ void LoadDataController::WriteCache(const std::string& dataFile, const std::stri
     if (!files->WriteAtomic(kCacheRoot, dataFile, bytes)) Log::Warn(kTag, "could not cache ", dataFile);
 }
 
-void LoadDataController::Fetch(const std::string& url, std::function<void(std::optional<std::string>)> done) {
+void LoadDataController::Fetch(const std::string& url, const std::string& endpoint,
+                               std::function<void(std::optional<std::string>)> done) {
     Http* http = GetRuntime().http;
     if (!http) {
         Log::Warn(kTag, "no HTTP client in this run; ", url, " not fetched");
         done(std::nullopt);
         return;
     }
-    http->Get(url, Token(), [url, done = std::move(done)](const HttpResponse& r) {
+    http->Get(url, Token(), [url, endpoint, http, done = std::move(done)](const HttpResponse& r) {
         if (r.Succeeded()) {
             done(r.body);
             return;
         }
-        Log::Warn(kTag, "GET ", url, " failed: ", r.ok ? "status " + std::to_string(r.status) : r.error);
+        Log::At(http->FailureLevel(endpoint), kTag, "GET ", url, " failed: ",
+                r.ok ? "status " + std::to_string(r.status) : r.error);
         done(std::nullopt);
     });
 }
@@ -403,7 +406,8 @@ void LoadDataController::FetchServerText(const std::string& dataFile,
         done(std::nullopt);
         return;
     }
-    Fetch(ContentPaths::JoinUrl(remote->serverApiUrl, "export/" + dataFile), std::move(done));
+    Fetch(ContentPaths::JoinUrl(remote->serverApiUrl, "export/" + dataFile),
+          ContentPaths::JoinUrl(remote->serverApiUrl, "export/"), std::move(done));
 }
 
 void LoadDataController::FetchServerBytes(const std::string& dataFile,
@@ -415,7 +419,7 @@ void LoadDataController::FetchServerBytes(const std::string& dataFile,
         return;
     }
     Fetch(ContentPaths::JoinUrl(remote->serverResourceUrl, ContentPaths::WithoutPictureExtension(dataFile)),
-          std::move(done));
+          remote->serverResourceUrl, std::move(done));
 }
 
 }  // namespace vestara

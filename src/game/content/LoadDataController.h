@@ -145,7 +145,9 @@ private:
     // Server text / bytes: done(body) on a 2xx answer, done(nullopt) otherwise.
     void FetchServerText(const std::string& dataFile, std::function<void(std::optional<std::string>)> done);
     void FetchServerBytes(const std::string& dataFile, std::function<void(std::optional<std::string>)> done);
-    void Fetch(const std::string& url, std::function<void(std::optional<std::string>)> done);
+    // GET url; a failure is logged once per endpoint (the URLs it lies under, e.g. the content
+    // server's export/), then at debug level until it answers.
+    void Fetch(const std::string& url, const std::string& endpoint, std::function<void(std::optional<std::string>)> done);
     static SpritePtr MakeSprite(std::string_view bytes, const std::string& source);
 
     void ApplyCatalogue(ItemData data, uint64_t request, const std::function<void(bool)>& done);

@@ -62,7 +62,7 @@ Vec3 ToLocal(const Node* parent, Vec3 world) {
 
 // Where a screen element is in the world (z 0).
 Vec3 WorldOfScreen(const Node& node) {
-    Vec3 w = DesignToWorld(node.ScreenCentre());
+    Vec3 w = DesignToWorld(node.GetRuntime(), node.ScreenCentre());
     w.z = 0;
     return w;
 }

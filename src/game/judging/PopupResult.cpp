@@ -6,7 +6,6 @@
 
 #include "engine/Animator.h"
 #include "engine/Button.h"
-#include "engine/Camera.h"
 #include "engine/Device.h"
 #include "engine/Node.h"
 #include "engine/ParticleEffect.h"
@@ -232,9 +231,9 @@ void PopupResult::Open() {
 void PopupResult::KeepClearOfNotch() {
     // The card moves down by the notch, as far as the home bar below leaves room.
     const Device& device = GetRuntime().GetDevice();
-    const float bottomInset = device.screenSize.y > 0 ? device.safeArea.y * Camera::kDesignHeight / device.screenSize.y : 0;
-    const float cardBottom = Camera::kDesignHeight / 2 - contentY_ + content->Rect().sizeDelta.y / 2;
-    const float room = std::max(0.f, Camera::kDesignHeight - bottomInset - cardBottom);
+    const float canvasHeight = device.CanvasHeight();
+    const float cardBottom = canvasHeight / 2 - contentY_ + content->Rect().sizeDelta.y / 2;
+    const float room = std::max(0.f, canvasHeight - device.HomeBarHeight() - cardBottom);
     content->Rect().anchoredPosition.y = contentY_ - std::clamp(device.NotchHeight(), 0.f, room);
 }
 

@@ -457,7 +457,7 @@ void ItemListView::ShowLockHint(Node* cell) {
     Node* anchor = cell ? cell->Find("btnLock") : nullptr;
     if (!anchor) anchor = cell;
     if (anchor && hint.IsUI()) {
-        Vec2 target = WorldToDesign(anchor->WorldPosition() + Vec3{-0.5f, -0.5f, 0});
+        Vec2 target = WorldToDesign(GetRuntime(), anchor->WorldPosition() + Vec3{-0.5f, -0.5f, 0});
         Vec2 centre = hint.ScreenCentre();
         Vec3 scale = hint.Parent() ? hint.Parent()->WorldScale() : Vec3{1, 1, 1};
         UIRect& r = hint.Rect();

@@ -142,9 +142,8 @@ void UIMenuController::ClickFeedback() {
 void UIMenuController::ApplySafeArea() {
     const Device& device = GetRuntime().GetDevice();
     // The home bar below the safe area, in design units, keeps the bottom row clear of it.
-    if (panelSafe && device.screenSize.y > 0)
-        if (auto* layout = panelSafe->Get<PanelAdjustLayout>())
-            layout->offset = -device.safeArea.y * 1334.f / device.screenSize.y;
+    if (panelSafe)
+        if (auto* layout = panelSafe->Get<PanelAdjustLayout>()) layout->offset = -device.HomeBarHeight();
     std::vector<PanelAdjustLayout*> panels;
     GetNode().GetInChildren(panels);
     for (PanelAdjustLayout* p : panels) p->Apply();

@@ -187,6 +187,9 @@ Routine WorldTime::FetchSequence() {
         Log::Warn(kTag, "no HTTP client; the server time is not fetched");
         co_return;
     }
+    // An endpoint that does not answer is a warning once; the fetches repeated while it stays
+    // silent (each focus, each configuration) log at debug level.
+    LogLevel summary = LogLevel::Debug;
     for (const std::string* url : {&primary, &backup}) {
         if (url->empty()) break;  // no backup: the fetch ends Failed
         Async<HttpResponse> answer;
@@ -195,15 +198,18 @@ Routine WorldTime::FetchSequence() {
         requests_.push_back(id);
         HttpResponse response = co_await answer;
         std::erase(requests_, id);
-        if (!response.ok) {
-            Log::Warn(kTag, *url, ": no answer (", response.error, ")");
-        } else if (response.body.empty()) {
-            Log::Warn(kTag, *url, ": empty answer (status ", response.status, ")");
+        if (!response.ok || response.body.empty()) {
+            LogLevel level = http->FailureLevel(*url);
+            if (level == LogLevel::Warn) summary = LogLevel::Info;
+            if (!response.ok)
+                Log::At(level, kTag, *url, ": no answer (", response.error, ")");
+            else
+                Log::At(level, kTag, *url, ": empty answer (status ", response.status, ")");
         }
         // The status is not inspected: only whether the body parses.
         if (ApplyBody(response.body, *url)) co_return;
     }
-    Log::Warn(kTag, "no server time; the features that need it stay offline until the next try");
+    Log::At(summary, kTag, "no server time; the features that need it stay offline until the next try");
 }
 
 }  // namespace vestara

@@ -6,16 +6,13 @@
 
 namespace vestara {
 
-namespace {
-Vec3 ScreenToWorldPoint(Vec2 p) { return Camera::main ? Camera::main->ScreenToWorld(p) : DesignToWorld(p); }
-}  // namespace
 
 void DragItemController::Created() { ClaimInstance(this); }
 
 void DragItemController::BeginDrag(const PointerEvent& e) {
     if (tutorialHand) tutorialHand->SetActive(false);
     // The drag begins past the drag threshold; the offset is taken from where the finger went down.
-    offsetY = GetNode().WorldPosition().y - ScreenToWorldPoint(e.pressPosition).y;
+    offsetY = GetNode().WorldPosition().y - DesignToWorld(GetRuntime(), e.pressPosition).y;
     isDragging = true;
     Follow(e.position);
 }
@@ -35,7 +32,7 @@ void DragItemController::Update() {
 }
 
 void DragItemController::Follow(Vec2 screen) {
-    Vec3 w = ScreenToWorldPoint(screen);
+    Vec3 w = DesignToWorld(GetRuntime(), screen);
     Vec3 current = GetNode().WorldPosition();
     GetNode().SetWorldPosition(Vec3{w.x, w.y + offsetY, current.z});
 }

@@ -106,7 +106,7 @@ public:
     void SaveCollectedReward(int32_t level);
     bool FindCollectedReward(int32_t level) const;
     static std::vector<int32_t> ArrayToList(const std::vector<int32_t>& array);
-    // Height of the screen cut-out above the safe area, in design units (of 1334).
+    // Height of the screen cut-out over the top of the design canvas, in design units.
     static float GetNotchHeight();
     // User property "is_offline": 1 without network reachability, else 0.
     static void SetUserPropertyOffline();

@@ -8,6 +8,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Button.h"
 #include "engine/Canvas.h"
+#include "engine/Device.h"
 #include "engine/InputField.h"
 #include "engine/ScrollView.h"
 #include "engine/UIText.h"
@@ -92,6 +93,20 @@ TEST_F(InputCommandsTest, ATapReachesANodeNearTheEdgeButNotOneWhoseCentreIsOffTh
     EXPECT_EQ(a["path"], "Touch/ui/lowButton");
     EXPECT_TRUE(a["target"].is_null());
     EXPECT_EQ(clicks, 1) << "nothing was pressed under the screen";
+}
+
+TEST_F(InputCommandsTest, OnATallerPhoneTheCanvasReachesAsFarDownAsItsScreen) {
+    // A 9:19.5 screen: a 750 x 1625 canvas, so the button under the 9:16 canvas's last row is on it
+    // (centred 720 px below the canvas's middle, 812.5).
+    Device& device = runtime.GetDevice();
+    device.screenSize = {450, 975};
+    device.safeArea = {0, 0, 450, 975};
+    json a = Ask("tap lowButton");
+    EXPECT_EQ(a["ok"], true) << a.dump();
+    EXPECT_EQ(a["y"], 1532.5);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(Ask("node lowButton")["on_canvas"], true);
+    ExpectError("drag lowButton 0 100", "the drag would end at (125, 1632.5), outside the 750 x 1625 canvas");
 }
 
 TEST_F(InputCommandsTest, ADragScrollsTheListAsAFingerWould) {

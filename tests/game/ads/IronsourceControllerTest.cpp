@@ -4,6 +4,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Button.h"
+#include "engine/Device.h"
 #include "engine/Node.h"
 #include "engine/Runtime.h"
 #include "game/ads/LoadingAdPanel.h"
@@ -379,6 +380,29 @@ TEST(LoadingAdPanel, ShowsItsCloseButtonAfterASecondAndCloses) {
     EXPECT_TRUE(panel->objCloseBtn->ActiveSelf());
     root->Find("objCloseBtn")->Get<Button>()->Click();
     EXPECT_FALSE(panel->IsShown());
+}
+
+TEST(LoadingAdPanel, ItsCloseButtonSitsBelowANotchThatWouldCoverIt) {
+    Runtime runtime;
+    Node* root = runtime.CreateNode("panel");
+    root->Rect() = {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}};
+    Node* close = root->CreateChild("objCloseBtn");
+    close->Add<Button>();
+    close->Rect() = {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {300, -110}, {90, 90}};  // as the prefab places it
+    LoadingAdPanel* panel = LoadingAdPanel::Attach(*root);
+    ASSERT_NE(panel, nullptr);
+    Device& device = runtime.GetDevice();
+    device.screenSize = {450, 975};
+    const struct {
+        float notchPixels, top;
+    } cases[] = {{90, 150 + LoadingAdPanel::kNotchGap}, {30, 110}, {0, 110}, {90, 150 + LoadingAdPanel::kNotchGap}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notchPixels);
+        device.safeArea = {0, 0, 450, 975 - c.notchPixels};
+        panel->ShowPanel();  // each showing places it anew, never twice over
+        EXPECT_NEAR(close->ScreenRect().y, c.top, 0.01);
+        panel->ClosePanel();
+    }
 }
 
 }  // namespace

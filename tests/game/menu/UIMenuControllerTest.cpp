@@ -134,9 +134,11 @@ TEST(UIMenuControllerTest, TheHomeScreenStaysClearOfTheNotchAndTheHomeBar) {
     device.screenSize = {375, 812};
     device.safeArea = {0, 34, 375, 812 - 44 - 34};
     w.OpenMenu();
+    // The canvas is 750 wide, so a screen pixel is 2 design units, and 1624 tall.
     const Rect safe = w.ui->panelSafe->ScreenRect();
-    EXPECT_NEAR(safe.y, 44 * 1334.f / 812, 0.5);
-    EXPECT_NEAR(1334 - (safe.y + safe.h), 34 * 1334.f / 812, 0.5);
+    EXPECT_FLOAT_EQ(device.CanvasHeight(), 1624);
+    EXPECT_NEAR(safe.y, 44 * 2, 0.5);
+    EXPECT_NEAR(device.CanvasHeight() - (safe.y + safe.h), 34 * 2, 0.5);
     const Rect bar = w.Find("panelSafe/topBar")->ScreenRect();
     EXPECT_GE(bar.y, safe.y - 0.5f) << "the balances sit below the notch";
 }

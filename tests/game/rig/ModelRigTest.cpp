@@ -347,7 +347,7 @@ TEST_F(ModelRigTest, TheMakeUpToolFollowsTheFingerWithItsOffset) {
     tool->SetActive(true);
     tool->localPosition = {0, 1, 0};
     // The drag starts 100 px (one unit) below the tool's centre and moves 200 px right and up.
-    Vec2 press = WorldToDesign(Vec3{0, 0, 0});
+    Vec2 press = WorldToDesign(r.w.runtime, Vec3{0, 0, 0});
     drag->BeginDrag(PointerEvent{press + Vec2{0, 0}, {0, 0}, press});
     EXPECT_FALSE(hand->ActiveSelf());
     EXPECT_NEAR(drag->offsetY, 1.f, 1e-4);

@@ -90,13 +90,13 @@ TEST(LoadingUITest, TheTitleIsWholeAndBelowTheNotchFromTheFirstFrame) {
         for (int frame = 0; frame < 40; ++frame) {
             Rect title = boot.At("Boot/LoadingUI/title");
             ASSERT_GE(title.y, notch) << "frame " << frame;
-            ASSERT_LE(title.y + title.h, 1334) << "frame " << frame;
+            ASSERT_LE(title.y + title.h, boot.device.CanvasHeight()) << "frame " << frame;
             ASSERT_GE(title.x, 0) << "frame " << frame;
             ASSERT_LE(title.x + title.w, 750) << "frame " << frame;
             boot.runtime.Tick(kFrame);
         }
         Rect ver = boot.At("Boot/LoadingUI/ver");
-        EXPECT_LE(ver.y + ver.h, 1334 - homeBar);
+        EXPECT_LE(ver.y + ver.h, boot.device.CanvasHeight() - homeBar);
     }
 }
 
