@@ -8,6 +8,7 @@
 #include "game/config/FirebaseController.h"
 #include "game/content/ItemPriceRates.h"
 #include "game/content/LoadDataController.h"
+#include "game/daily/SaleoffController.h"
 #include "io/JsonRecord.h"
 #include "io/Prefs.h"
 
@@ -17,10 +18,6 @@ namespace {
 
 constexpr const char* kTag = "match-setup";
 constexpr const char* kTrophiesKey = "cur_level";
-constexpr const char* kDateBoughtDiscountKey = "date_bought_discount";
-constexpr int64_t kDay = 86400;
-
-int64_t FloorDay(int64_t t) { return (t >= 0 ? t / kDay : -((-t + kDay - 1) / kDay)) * kDay; }
 
 bool InLevelRange(const TaskGame& task, int32_t trophies) {
     const FirebaseController* remote = FirebaseController::instance;
@@ -202,24 +199,9 @@ void LoadDataController::MergeAccessory() {
     itemData.types.push_back(std::move(merged));
 }
 
-// The sale-off state read straight from its record: the discount runs between the start of the
-// start day and the end of the end day (UTC days), for minutes_off minutes after it was switched
-// on at the device's local time. A discount that has run out is cleared.
+// The discount runs while the flash sale says so (its one status, on the server time).
 bool LoadDataController::IsDiscountRunning() {
-    const FirebaseController* remote = FirebaseController::instance;
-    if (!remote || !remote->saleOff) return false;
-    const SaleOff& sale = *remote->saleOff;
-    int64_t now = GetRuntime().GetClock().LocalReadAsUtc();
-    if (FloorDay(sale.start_date) >= now) return false;
-    if (now >= FloorDay(sale.end_date) + kDay) return false;
-    Prefs* prefs = GetRuntime().prefs;
-    if (!prefs) return false;
-    int32_t bought = prefs->GetInt(kDateBoughtDiscountKey, 0);
-    if (bought == 0) return false;
-    int64_t left = static_cast<int64_t>(bought) + static_cast<int64_t>(sale.minutes_off) * 60 - now;
-    if (left > 0) return true;
-    prefs->SetInt(kDateBoughtDiscountKey, 0);
-    return false;
+    return SaleoffController::GetDataSaleoff(GetRuntime()).status == SaleoffController::kRunning;
 }
 
 }  // namespace vestara

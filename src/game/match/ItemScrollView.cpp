@@ -15,6 +15,7 @@
 #include "engine/UIText.h"
 #include "engine/core/Log.h"
 #include "game/content/LoadDataController.h"
+#include "game/daily/ItemElementSaleOff.h"
 #include "game/match/GameController.h"
 #include "game/match/HireTimeLeft.h"
 #include "game/match/ItemController.h"
@@ -258,8 +259,10 @@ void ItemListView::UpdateHolder(MyListItemViewsHolder& cell, bool isReload) {
     setBackground(selected);
     Show(cell.lockNode, false);
     Show(cell.tick, selected && !unpaid);
-    Show(cell.discountTag, unpaid && !selected && LoadDataController::instance &&
-                               LoadDataController::instance->IsDiscountRunning());
+    const bool discount = unpaid && !selected && LoadDataController::instance &&
+                          LoadDataController::instance->IsDiscountRunning();
+    Show(cell.discountTag, discount);
+    if (discount && cell.txtDiscount) cell.txtDiscount->SetText(ItemElementSaleOff::Text());
 
     // Price block: the price of an unpaid item (while tried on, the clothes cell moves it to
     // the buy block), or the countdown of a hired one.

@@ -51,6 +51,7 @@ bool MyListItemViewsHolder::Collect() {
     iconBuyGem = root.Find("buyBlock/iconBuyGem");
     loading = root.Find("loading");
     discountTag = root.Find("discountTag");
+    txtDiscount = ComponentAt<UIText>(root, "discountTag/txtDiscount");
     noConnection = root.Find("noConnection");
     animator = root.Get<Animator>();
     if (!background || !thumbnail || !tapTarget) {

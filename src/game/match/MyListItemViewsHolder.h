@@ -39,6 +39,7 @@ public:
     Node* iconBuyGem = nullptr;
     Node* loading = nullptr;              // the spinner (child "loading", also used while wearing)
     Node* discountTag = nullptr;
+    UIText* txtDiscount = nullptr;        // the sale badge's "N% OFF"
     Node* noConnection = nullptr;         // shown when the thumbnail could not be had
     Animator* animator = nullptr;         // the cell's clips ("buy": the buy sparkle)
 

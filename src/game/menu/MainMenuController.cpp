@@ -15,6 +15,9 @@
 #include "game/analytics/LogTrackingEvent.h"
 #include "game/common/SoundController.h"
 #include "game/config/FirebaseController.h"
+#include "game/daily/DailyMissionController.h"
+#include "game/daily/PopupDailyGift.h"
+#include "game/daily/PopupDailySpin.h"
 #include "game/content/LoadDataController.h"
 #include "game/menu/FindCompetitorPanel.h"
 #include "game/menu/Transistion.h"
@@ -162,18 +165,9 @@ void MainMenuController::SetUpSpinButton(Prefs& prefs) {
         return;
     }
     if (spinBadge) spinBadge->SetActive(!PlayerPrefsX::GetBool(prefs, kIsSpinKey, true));
-    const std::string lastSpin = prefs.GetString(kLastSpinKey, kLastSpinDefault);
-    std::optional<int64_t> last = ParseSpinDate(lastSpin);
-    if (!last) {
-        Log::Warn(kTag, "LAST_SPIN '", lastSpin, "' is not a dd-MM-yyyy date; read as ", kLastSpinDefault);
-        last = ParseSpinDate(kLastSpinDefault);
-    }
-    // A new free spin once the device's local date is past the day after the last opening (the
-    // badge shows it from the next start).
-    if (GetRuntime().GetClock().LocalReadAsUtc() > *last + WorldTime::kSecondsPerDay) {
-        PlayerPrefsX::SetBool(prefs, kIsSpinKey, false);
-        PlayerPrefsX::SetBool(prefs, kIsSpinAdsKey, false);
-    }
+    // A new free spin once the server's date is past the day after the last opening (the badge
+    // shows it from the next start).
+    PopupDailySpin::GrantDailySpin(GetRuntime());
 }
 
 void MainMenuController::DailyFirstOpen(Prefs& prefs) {
@@ -187,11 +181,13 @@ void MainMenuController::DailyFirstOpen(Prefs& prefs) {
     const auto today = static_cast<int32_t>(WorldTime::RoundDownUnixTime(now));
     if (prefs.GetInt(kLastDayJoinGameKey, 0) == 0) prefs.SetInt(kLastDayJoinGameKey, today);
     if (now - prefs.GetInt(kLastDayJoinGameKey, 0) < kDailyOpenSeconds) return;
-    prefs.SetInt(kLastDayJoinGameKey, today);
-    if (!TutorialState::Done(GetRuntime())) return;
     UIMenuController* ui = UIMenuController::instance;
-    if (ui && ui->popupDailyGift) {
-        ui->ShowPanel(*ui->popupDailyGift);
+    PopupDailyGift* gift = ui && ui->popupDailyGift ? ui->popupDailyGift->Get<PopupDailyGift>() : nullptr;
+    // The gift records the day when it is collected, with its payment.
+    if (!TutorialState::Done(GetRuntime()) || !gift) prefs.SetInt(kLastDayJoinGameKey, today);
+    if (!TutorialState::Done(GetRuntime())) return;
+    if (gift) {
+        gift->Open(today);
     } else {
         // The daily gift popup opens here once the daily gift is part of the game.
         Log::Info(kTag, "a new day: the daily gift is not part of this build");
@@ -230,9 +226,10 @@ void MainMenuController::CheckDailyShowPopup() {
         if (tutorialPanel) tutorialPanel->SetActive(true);
         return;
     }
+    // Only the server time says a cycle is over (the device clock may be moved).
     const WorldTime* time = WorldTime::instance;
-    const int64_t now = time && time->currentState == WorldTime::State::Success ? time->GetCurrentUnixTime()
-                                                                                   : runtime.GetClock().LocalReadAsUtc();
+    if (!time || time->currentState != WorldTime::State::Success) return;
+    const int64_t now = time->GetCurrentUnixTime();
     const int64_t start = prefs->GetInt(kStartMissionTimeKey, 0);
     if (start + kMissionCycleSeconds < now && runtime.GetDevice().reachability == Reachability::Reachable) {
         OnOffCanvasGemsBar(true);
@@ -257,7 +254,10 @@ void MainMenuController::BottomTaskOnClick() {
 
 void MainMenuController::OpenDailyMissionPanel(const std::string& actionSource) {
     if (dailyMissionPanel) {
-        if (UIMenuController* ui = UIMenuController::instance) ui->ShowPanel(*dailyMissionPanel);
+        if (auto* missions = dailyMissionPanel->Get<DailyMissionController>()) {
+            missions->SetActionSource(actionSource);
+            missions->Open();
+        }
         return;
     }
     // The daily-mission panel opens here (with actionSource) once daily missions are part of the game.

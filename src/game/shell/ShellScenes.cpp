@@ -23,6 +23,7 @@
 #include "game/config/FirebaseController.h"
 #include "game/content/LoadDataController.h"
 #include "game/match/GamePlayScene.h"
+#include "game/daily/DailyFeatures.h"
 #include "game/menu/FindCompetitorPanel.h"
 #include "game/menu/MainMenuScene.h"
 #include "game/menu/Transistion.h"
@@ -195,6 +196,7 @@ void ShellScenes::BuildMainMenu(Node& root, const ShellContext& context) {
     if (Node* tutorial = home->Find("tutorialPanel")) HomeTutorialPanel::Attach(*tutorial);
     if (Node* search = home->Find("findCompetitorPanel")) FindCompetitorPanel::Attach(*search);
     if (Node* settings = home->Find("settingPanel")) SettingController::Attach(*settings);
+    DailyFeatures::Attach(*home);
 }
 
 void ShellScenes::BuildGamePlay(Node& root, const ShellContext& context) {

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "ContentTestSupport.h"
+#include "game/online/WorldTime.h"
 
 namespace vestara::testing {
 namespace {
@@ -130,7 +131,10 @@ TEST_F(MatchSetupTest, PriceRatesFollowRemoteConfiguration) {
 
 TEST_F(MatchSetupTest, TheRunningFlashSaleDiscountsEverythingButBags) {
     FirebaseController& remote = w.Remote();
-    int64_t now = w.runtime.GetClock().LocalReadAsUtc();
+    // The sale's windows are read on the server time, which is days away from the device clock.
+    const int64_t now = w.runtime.GetClock().LocalReadAsUtc() + 5 * 86400;
+    WorldTime* time = w.runtime.CreateNode("WorldTime")->Add<WorldTime>();
+    time->AnswerAsFetched(now, "test");
     remote.saleOff = SaleOff{.start_date = static_cast<int32_t>(now - 86400), .end_date = static_cast<int32_t>(now + 86400),
                              .discount_ratio = 0.5f, .minutes_off = 30};
     struct Case {
@@ -158,6 +162,13 @@ TEST_F(MatchSetupTest, TheRunningFlashSaleDiscountsEverythingButBags) {
     ASSERT_TRUE(Prepare([&](auto done) { l.GetTopicData("topic_3.json", done); }));
     EXPECT_EQ(Find(1, 390)->price, 37);
     remote.saleOff->end_date = static_cast<int32_t>(now - 2 * 86400);
+    ASSERT_TRUE(Prepare([&](auto done) { l.GetTopicData("topic_3.json", done); }));
+    EXPECT_EQ(Find(1, 390)->price, 75);
+
+    // Without the server time no discount runs, whatever the device clock says.
+    remote.saleOff->end_date = static_cast<int32_t>(now + 86400);
+    w.prefs->SetInt("date_bought_discount", static_cast<int32_t>(now - 60));
+    time->AnswerAsFetched(std::nullopt, "test");
     ASSERT_TRUE(Prepare([&](auto done) { l.GetTopicData("topic_3.json", done); }));
     EXPECT_EQ(Find(1, 390)->price, 75);
 }

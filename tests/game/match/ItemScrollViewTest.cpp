@@ -24,6 +24,7 @@
 #include "game/match/MatchTestSupport.h"
 #include "game/match/MyListItemViewsHolder.h"
 #include "game/match/ScreenTestSupport.h"
+#include "game/online/WorldTime.h"
 #include "game/shell/PlayerPrefsX.h"
 #include "services/FakeAnalytics.h"
 #include "services/LocalAdNetwork.h"
@@ -252,7 +253,8 @@ TEST(ItemListCell, ShowsEachStateOfTheItem) {
     }
 }
 
-// The sale tag marks items still to pay while the flash-sale discount runs.
+// The sale tag marks items still to pay while the flash-sale discount runs, with the part taken
+// off the price.
 TEST(ItemListCell, ShowsTheSaleTagOnUnpaidItemsWhileTheDiscountRuns) {
     constexpr int64_t kNow = 1700000000;
     struct Case {
@@ -269,13 +271,15 @@ TEST(ItemListCell, ShowsTheSaleTagOnUnpaidItemsWhileTheDiscountRuns) {
     };
     for (const auto& c : cases) {
         ListWorld w;
-        w.scene.runtime.GetClock().SetDeviceUtc(static_cast<double>(kNow));
-        w.scene.firebase->saleOff = SaleOff{.start_date = kNow - 2 * 86400, .end_date = kNow + 2 * 86400, .minutes_off = 60};
+        // The sale is read on the server time.
+        w.scene.runtime.CreateNode("WorldTime")->Add<WorldTime>()->AnswerAsFetched(kNow, "test");
+        w.scene.firebase->saleOff = SaleOff{.start_date = kNow - 2 * 86400, .end_date = kNow + 2 * 86400, .discount_ratio = 0.75f, .minutes_off = 60};
         w.prefs->SetInt("date_bought_discount", c.running ? static_cast<int32_t>(kNow - 60) : 0);
         w.Category(TypeIndex::Top, {Priced(151, 100), Priced(152, 0)});
         w.scene.outfit->idItemSelected[Id(TypeIndex::Top)] = c.selected ? c.id : 0;
         w.Rebuild(*w.clothes);
         EXPECT_EQ(Shown(w.CellOf(*w.clothes, c.id).discountTag), c.tag) << c.what;
+        if (c.tag) EXPECT_EQ(w.CellOf(*w.clothes, c.id).txtDiscount->text, "25% OFF") << c.what;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "game/match/GameController.h"
 #include "game/match/UIController.h"
 #include "game/menu/MenuTestSupport.h"
+#include "support/LogCatcher.h"
 
 namespace vestara {
 namespace {
@@ -28,8 +29,9 @@ constexpr int64_t kDay = 86400;
 constexpr int64_t kServerDay = 19676 * kDay;  // a server day's start (2023-11-15 00:00 UTC)
 constexpr int32_t kTask = 31;
 
-TEST(MainMenuControllerTest, TheSpinButtonFollowsItsLockAndANewLocalDayGivesAFreeSpin) {
-    // The device's local clock reads 2023-11-14 22:13:20.
+TEST(MainMenuControllerTest, TheSpinButtonFollowsItsLockAndANewServerDayGivesAFreeSpin) {
+    // The server's day is 2023-11-14 (22:13:20 UTC), the device's local clock reads the same
+    // unless a row moves it; only the server's day counts.
     struct Row {
         const char* name;
         bool unlocked;
@@ -37,11 +39,15 @@ TEST(MainMenuControllerTest, TheSpinButtonFollowsItsLockAndANewLocalDayGivesAFre
         std::optional<std::string> lastSpin;
         bool lockShown, badgeShown;
         bool isSpinAfter, isSpinAdsAfter;
+        bool serverKnown = true;
+        int64_t deviceShift = 0;
     };
     const Row rows[] = {
         {"locked: the lock shows, nothing changes", false, true, "01-01-2020", true, false, true, true},
         {"spun yesterday: a new free spin (the badge from the next start)", true, true, "13-11-2023", false, false, false, false},
         {"spun today: no new spin", true, true, "14-11-2023", false, false, true, true},
+        {"spun today, the device clock a day ahead: no new spin", true, true, "14-11-2023", false, false, true, true, true, kDay},
+        {"spun yesterday, no server time: no new spin", true, true, "13-11-2023", false, false, true, true, false},
         {"a free spin waiting: the badge shows", true, false, "14-11-2023", false, true, false, true},
         {"never spun: the default date is long past", true, std::nullopt, std::nullopt, false, false, false, false},
         {"an unreadable date reads as the default", true, true, "2023-11-14", false, false, false, false},
@@ -49,11 +55,15 @@ TEST(MainMenuControllerTest, TheSpinButtonFollowsItsLockAndANewLocalDayGivesAFre
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
+        testing::LogCatcher quiet;
         MenuWorld w;
         PlayerPrefsX::SetBool(*w.prefs, MainMenuController::kUnlockDailySpinKey, row.unlocked);
         if (row.isSpin) PlayerPrefsX::SetBool(*w.prefs, MainMenuController::kIsSpinKey, *row.isSpin);
         PlayerPrefsX::SetBool(*w.prefs, MainMenuController::kIsSpinAdsKey, true);
         if (row.lastSpin) w.prefs->SetString(MainMenuController::kLastSpinKey, *row.lastSpin);
+        w.Boot();
+        if (row.serverKnown) w.ServerTime(MenuWorld::kDeviceUtc);
+        w.runtime.GetClock().SetDeviceUtc(static_cast<double>(MenuWorld::kDeviceUtc + row.deviceShift));
         w.OpenMenu();
         EXPECT_EQ(MenuWorld::On(w.menu->spinLock), row.lockShown);
         EXPECT_EQ(MenuWorld::On(w.menu->spinBadge), row.badgeShown);
@@ -190,28 +200,22 @@ TEST(MainMenuControllerTest, TheDailyFirstOpenCountsServerDaysAndWaitsForTheServ
         {"no server time: a recorded day stays", std::nullopt, D - 5 * int32_t(kDay), true, D - 5 * int32_t(kDay), false},
         {"the first start records the day", kServerDay + 5, 0, true, D, false},
         {"a whole day later, to the second: not yet", kServerDay + kDay, D, true, D, false},
-        {"one second more: the gift", kServerDay + kDay + 1, D, true, D + int32_t(kDay), true},
-        {"days later: the gift, today recorded", kServerDay + 3 * kDay + 7, D, true, D + 3 * int32_t(kDay), true},
+        // The gift records its day when it is collected (with its payment).
+        {"one second more: the gift", kServerDay + kDay + 1, D, true, D, true},
+        {"days later: the gift", kServerDay + 3 * kDay + 7, D, true, D, true},
         {"before the first match's tutorial the day passes without a gift", kServerDay + kDay + 1, D, false,
          D + int32_t(kDay), false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         MenuWorld w;
-        Node* gift = nullptr;
-        w.onMenuBuilt = [&](Node& root) {
-            gift = root.FindDeep("home")->CreateChild("popupDailyGift");
-            gift->Rect();
-            gift->SetActive(false);
-            UIMenuController::instance->popupDailyGift = gift;
-        };
         w.Boot();
         if (row.tutorialDone) w.TutorialDone();
         if (row.lastDay) w.prefs->SetInt(MainMenuController::kLastDayJoinGameKey, row.lastDay);
         w.ServerTime(row.serverNow);
         w.OpenMenu();
         EXPECT_EQ(w.prefs->GetInt(MainMenuController::kLastDayJoinGameKey, 0), row.lastDayAfter);
-        EXPECT_EQ(MenuWorld::Shown(gift), row.giftOpened);
+        EXPECT_EQ(MenuWorld::Shown(w.ui->popupDailyGift), row.giftOpened);
     }
 }
 
@@ -342,19 +346,12 @@ TEST(MainMenuControllerTest, DailyChecksShowTheFirstTutorialOrOpenTheMissionsAft
         {"first match to play: the tutorial panel", false, kServerDay, 100000, true, true, false},
         {"exactly sixteen hours: not yet", true, kServerDay, 57600, true, false, false},
         {"a second more: the missions open", true, kServerDay, 57601, true, false, true},
-        {"no server time: the local clock decides", true, std::nullopt, 57601, true, false, true},
+        {"no server time: nothing opens (the device clock never decides)", true, std::nullopt, 57601, true, false, false},
         {"offline: nothing opens", true, kServerDay, 57601, false, false, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         MenuWorld w;
-        Node* missions = nullptr;
-        w.onMenuBuilt = [&](Node& root) {
-            missions = root.FindDeep("home")->CreateChild("dailyMissionPanel");
-            missions->Rect();
-            missions->SetActive(false);
-            MainMenuController::instance->dailyMissionPanel = missions;
-        };
         w.Boot();
         if (row.firstMatchDone) w.TutorialDone();
         w.ServerTime(row.serverNow);
@@ -362,6 +359,8 @@ TEST(MainMenuControllerTest, DailyChecksShowTheFirstTutorialOrOpenTheMissionsAft
         const int64_t now = row.serverNow ? w.worldTime->GetCurrentUnixTime() : w.runtime.GetClock().LocalReadAsUtc();
         w.prefs->SetInt(MainMenuController::kStartMissionTimeKey, static_cast<int32_t>(now - row.sinceStart));
         w.GetDevice().reachability = row.online ? Reachability::Reachable : Reachability::None;
+        Node* missions = w.menu->dailyMissionPanel;
+        ASSERT_NE(missions, nullptr);
         // The home screen's own start ran the check already (the feature hints had nothing to
         // show); this row's check starts from a quiet screen.
         missions->SetActive(false);

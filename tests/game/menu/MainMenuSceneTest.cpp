@@ -35,11 +35,11 @@ TEST(MainMenuSceneTest, TheFeaturesOfTheGameHaveTheirEntriesAndTheOnesToComeStay
         {"panelSafe/topBar/trophyBar/txtTrophies", true},
         {"panelSafe/bottomBar/btnRoadmap", false},
         {"panelSafe/btnEvent", false},
-        {"panelSafe/btnMission", false},
-        {"panelSafe/btnSpin", false},
-        {"panelSafe/btnDailyLogin", false},
+        {"panelSafe/btnMission", true},
+        {"panelSafe/btnSpin", true},
+        {"panelSafe/btnDailyLogin", false},  // after the first match's tutorial
         {"panelSafe/btnMoreGame", false},
-        {"panelSafe/btnFlashSale", false},
+        {"panelSafe/btnFlashSale", false},  // a sale needs the server time
         {"panelSafe/socialLinks", false},
         {"panelSafe/btnFeedback", false},
     };
