@@ -56,7 +56,9 @@ PopupDailySpin* PopupDailySpin::Attach(Node& popup) {
     std::array<Sector, kSectors> found{};
     for (int i = 0; i < kSectors; ++i) {
         const std::string path = "content/wheel/sector" + std::to_string(i);
-        found[static_cast<size_t>(i)] = {bind.Node(path), bind.Get<UIImage>(path + "/icon"), bind.Get<UIText>(path + "/txtValue")};
+        Node* node = bind.Node(path);
+        found[static_cast<size_t>(i)] = {node, bind.Get<UIImage>(path + "/icon"), bind.Get<UIText>(path + "/txtValue"),
+                                         node ? node->Rect().anchoredPosition : Vec2{}};
     }
     auto* spin = bind.Get<Button>("content/btnSpin");
     auto* ads = bind.Get<Button>("content/btnSpinAds");
@@ -139,6 +141,20 @@ void PopupDailySpin::SetBadge(bool shown) {
     if (MainMenuController* menu = MainMenuController::instance; menu && menu->spinBadge) Show(menu->spinBadge, shown);
 }
 
+void PopupDailySpin::ApplyAngle(float degrees) {
+    if (wheel) wheel->localRotation = degrees;
+    // The layout places children without their parent's turn; each sector is moved round with it
+    // (its own turn adds to the wheel's).
+    const float r = degrees * 3.14159265f / 180.f;
+    const float c = std::cos(r), s = std::sin(r);
+    for (Sector& sector : sectors) {
+        if (!sector.node) continue;
+        const Vec2 p = sector.restPosition;
+        sector.node->Rect().anchoredPosition = Vec2{p.x * c - p.y * s, p.x * s + p.y * c};
+    }
+    GetRuntime().MarkHierarchyDirty();
+}
+
 void PopupDailySpin::Open() {
     if (GetNode().ActiveSelf() && !closing_) return;
     closing_ = false;
@@ -176,7 +192,7 @@ void PopupDailySpin::Shown() {
     const bool jackpotOn = !remote || remote->isJackpot != 0;
     Show(jackpot, jackpotOn);
     if (sectors[0].txtValue) sectors[0].txtValue->color = jackpotOn ? Color{0.55f, 0.16f, 0.38f, 1} : Color::White();
-    if (wheel) wheel->localRotation = startAngle;
+    ApplyAngle(startAngle);
 
     if (!Online()) {
         if (txtGuide) txtGuide->SetText(kOfflineText);
@@ -244,7 +260,7 @@ void PopupDailySpin::Update() {
         done = true;
     }
     angle = AngleAt(startAngle, finalAngle, currentLerpRotationTime);
-    if (wheel) wheel->localRotation = angle;
+    ApplyAngle(angle);
     while (angle - lastTick_ >= kSectorAngle) {
         lastTick_ += kSectorAngle;
         SoundController::PlaySFX(GetRuntime(), "spin");
@@ -253,6 +269,7 @@ void PopupDailySpin::Update() {
     isStarted = false;
     startAngle = std::fmod(finalAngle, 360.f);
     angle = startAngle;
+    ApplyAngle(angle);
     ShowCongratulationPanel();
 }
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/Behaviour.h"
+#include "engine/core/Math.h"
 #include "engine/core/Signal.h"
 #include "game/config/DailyRecords.h"
 
@@ -45,6 +46,7 @@ public:
         Node* node = nullptr;
         UIImage* icon = nullptr;
         UIText* txtValue = nullptr;
+        Vec2 restPosition{};  // its place on the wheel at rest (angle 0)
     };
 
     // State.
@@ -98,6 +100,8 @@ public:
     void Update() override;
 
 private:
+    // Turns the wheel to degrees: the picture and every sector's place on it.
+    void ApplyAngle(float degrees);
     void SpinAdsShow();
     void ShowCongratulationPanel();
     void SetBadge(bool shown);
