@@ -150,12 +150,13 @@ void DailyMissionController::CheckInternet() {
     if (*now >= start + kCycleSeconds) {
         // A new cycle.
         missionDay = NextEntry(prefs->GetInt(MainMenuController::kMissionDayKey, 0), count);
-        ClearDailyData();
         missionDayData = dailyMissionData->listMissionByDay[static_cast<size_t>(missionDay)];
         int32_t rowTarget = 0;
         for (const Mission& m : missionDayData.missions)
             if (m.missionType == PrefKeys::kWinXxxMatchesInARow) rowTarget = m.require;
+        // The last cycle's keys go and the new cycle begins in one transaction.
         const bool ok = prefs->Transaction([&](Prefs& p) {
+            ClearKeys(p);
             p.SetInt(MainMenuController::kMissionDayKey, missionDay + 1);
             p.SetInt(MainMenuController::kStartMissionTimeKey, static_cast<int32_t>(*now));
             p.SetInt(PrefKeys::kWinMatchRowValue, rowTarget);
@@ -264,17 +265,21 @@ void DailyMissionController::ClaimSpecialMission() {
     if (menu) menu->StartGame();
 }
 
-void DailyMissionController::ClearDailyData() {
-    Prefs* prefs = GetRuntime().prefs;
-    if (!prefs || !dailyMissionData) return;
-    const std::vector<std::string> keys = dailyMissionData->typeOfMissions;
-    const bool ok = prefs->Transaction([&](Prefs& p) {
-        for (const std::string& key : keys) {
+void DailyMissionController::ClearKeys(Prefs& p) const {
+    if (dailyMissionData)
+        for (const std::string& key : dailyMissionData->typeOfMissions) {
             p.Delete(key);
             p.Delete(key + MainMenuController::kClaimSuffix);
         }
-        p.Delete(kSpecialMissionDoneKey);
-        p.Delete(kIsFirstUnlockDailyKey);
+    p.Delete(kSpecialMissionDoneKey);
+    p.Delete(kIsFirstUnlockDailyKey);
+}
+
+void DailyMissionController::ClearDailyData() {
+    Prefs* prefs = GetRuntime().prefs;
+    if (!prefs) return;
+    const bool ok = prefs->Transaction([this](Prefs& p) {
+        ClearKeys(p);
         return true;
     });
     if (!ok) Log::Error(kTag, "the last cycle's missions could not be cleared");

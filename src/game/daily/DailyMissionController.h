@@ -22,6 +22,7 @@ namespace vestara {
 class Button;
 class MissionObject;
 class Node;
+class Prefs;
 class ProgressBar;
 class UIText;
 
@@ -80,6 +81,8 @@ public:
 
 private:
     void ShowOffline();
+    // Deletes the cycle's progress and claim keys (inside a transaction).
+    void ClearKeys(Prefs& p) const;
     void OnRowClaimed(MissionObject& row);
     int Rows() const;
     void LogDay(const char* name);
