@@ -6,6 +6,7 @@
 #include "engine/Node.h"
 #include "engine/PrefabBinder.h"
 #include "engine/Runtime.h"
+#include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "engine/core/Log.h"
 #include "game/ads/IronsourceController.h"
@@ -14,6 +15,7 @@
 #include "game/common/PopupAnimation.h"
 #include "game/common/SoundController.h"
 #include "game/config/FirebaseController.h"
+#include "game/content/LoadDataController.h"
 #include "game/daily/ButtonSaleoff.h"
 #include "game/daily/SaleoffController.h"
 #include "io/Prefs.h"
@@ -56,8 +58,16 @@ PopupSaleoff* PopupSaleoff::Attach(Node& popup) {
     auto* disableTitle = bind.Get<UIText>("content/action/btnWatchDisable/txtTitle");
     auto* disableProgress = bind.Get<UIText>("content/action/btnWatchDisable/txtProgress");
     auto* close = bind.Get<Button>("content/btnClose");
+    auto* frameImage = bind.Get<UIImage>("content");
+    auto* titleImage = bind.Get<UIImage>("content/title");
+    auto* ropeLeftImage = bind.Get<UIImage>("content/ropeLeft");
+    auto* ropeRightImage = bind.Get<UIImage>("content/ropeRight");
     if (!bind.Ok()) return nullptr;  // logged
     auto* self = popup.Get<PopupSaleoff>() ? popup.Get<PopupSaleoff>() : popup.Add<PopupSaleoff>();
+    self->frame = frameImage;
+    self->title = titleImage;
+    self->ropeLeft = ropeLeftImage;
+    self->ropeRight = ropeRightImage;
     self->txtPercent = percent;
     self->txtMinutes = minutes;
     self->txtMessage = message;
@@ -94,7 +104,30 @@ void PopupSaleoff::Close() {
     });
 }
 
+void PopupSaleoff::LoadArt() {
+    const FirebaseController* remote = FirebaseController::instance;
+    LoadDataController* loader = LoadDataController::instance;
+    if (artRequested_ || !remote || !remote->saleOff || !loader) return;
+    artRequested_ = true;
+    // The sale's own pictures from the content server; a missing one keeps the shipped picture.
+    auto load = [this, loader](const std::string& file, std::vector<UIImage*> images) {
+        if (file.empty()) return;
+        loader->LoadSprite(file, 0, GetLifetime().Bind<SpritePtr>([file, images](SpritePtr sprite) {
+            if (!sprite) {
+                Log::Warn(kTag, "Not Exits: ", file);
+                return;
+            }
+            for (UIImage* image : images)
+                if (image) image->sprite = sprite;
+        }));
+    };
+    load(remote->saleOff->url_frame, {frame});
+    load(remote->saleOff->url_title, {title});
+    load(remote->saleOff->url_rope, {ropeLeft, ropeRight});
+}
+
 void PopupSaleoff::Shown() {
+    LoadArt();
     adPending_ = false;
     if (btnClose) btnClose->interactable = true;
     rewardLoaded_ = IronsourceController::OnRewardLoaded.Connect([this] { RefreshWatch(); });

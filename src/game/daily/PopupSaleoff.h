@@ -3,7 +3,9 @@
 // still to watch to switch the discount on ("Watch 3 videos to join", "1/3"). Each rewarded ad
 // counts once; the last one switches the discount on (one store transaction), starts the home
 // button's countdown and closes the popup. While the discount runs the ad area is hidden; outside
-// the sale, or without the server time, it says the sale has ended. Prefab "daily/popup_saleoff".
+// the sale, or without the server time, it says the sale has ended. Its frame, title and ropes are
+// fetched from the content server at the first opening (the shipped pictures stay when they cannot
+// be had). Prefab "daily/popup_saleoff".
 #pragma once
 
 #include "engine/Behaviour.h"
@@ -13,6 +15,7 @@ namespace vestara {
 
 class Button;
 class Node;
+class UIImage;
 class UIText;
 
 class PopupSaleoff : public Behaviour {
@@ -36,6 +39,10 @@ public:
     UIText* txtDisableTitle = nullptr;
     UIText* txtDisableProgress = nullptr;
     Button* btnClose = nullptr;
+    UIImage* frame = nullptr;  // the sale's art: the shipped pictures until the server's arrive
+    UIImage* title = nullptr;
+    UIImage* ropeLeft = nullptr;
+    UIImage* ropeRight = nullptr;
 
     static PopupSaleoff* Attach(Node& popup);
 
@@ -51,10 +58,12 @@ public:
     void Update() override;
 
 private:
+    void LoadArt();
     void RefreshTimer();
     void RefreshWatch();
     void OnRewarded();
 
+    bool artRequested_ = false;
     bool adPending_ = false;
     bool closing_ = false;
     float sinceTick_ = 0;
