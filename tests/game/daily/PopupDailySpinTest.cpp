@@ -145,5 +145,26 @@ TEST(PopupDailySpinTest, WithoutTheServerTimeTheWheelOnlyShows) {
     EXPECT_EQ(o.w.prefs->GetString("LAST_SPIN", "none"), "none");
 }
 
+TEST(PopupDailySpinTest, OpeningTheWheelEndsItsHintAndALockedWheelDoesNotOpen) {
+    testing::LogCatcher quiet;
+    {
+        DailyWorld d;
+        PlayerPrefsX::SetBool(*d.w.prefs, "DAILY_SPIN_TUT_SHOW", true);
+        d.w.remote->dailyMissionData.reset();  // nothing else opens over the home screen
+        PlayerPrefsX::SetBool(*d.w.prefs, "unlock_daily_spin", true);
+        d.OpenMenu();
+        MenuWorld::Click(d.w.Find("panelSafe/btnSpin"));
+        d.w.Run(0.6);
+        EXPECT_FALSE(PlayerPrefsX::GetBool(*d.w.prefs, "DAILY_SPIN_TUT_SHOW", true));
+        EXPECT_TRUE(d.w.Find("popupDailySpin")->ActiveSelf());
+    }
+    DailyWorld d;
+    d.OpenMenu();
+    EXPECT_TRUE(MenuWorld::On(d.w.menu->spinLock));
+    MenuWorld::Click(d.w.Find("panelSafe/btnSpin"));
+    d.w.Run(0.6);
+    EXPECT_FALSE(d.w.Find("popupDailySpin")->ActiveSelf());
+}
+
 }  // namespace
 }  // namespace vestara
