@@ -123,8 +123,11 @@ public:
     // Appends the combined accessory category (the items of every sub-category of "Accessory").
     void MergeAccessory();
 
-    // The flash-sale discount is running now (read from the sale-off record and its keys).
+    // The flash-sale discount is running now (the sale's one status, on the server time).
     bool IsDiscountRunning();
+    // The discount was running when the current catalogue was priced: its items carry the sale
+    // price, and the lists mark them with the sale badge.
+    bool isDiscount = false;
 
     void Created() override;
     void Start() override;

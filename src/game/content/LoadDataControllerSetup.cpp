@@ -161,6 +161,7 @@ void LoadDataController::ApplyCatalogue(ItemData data, uint64_t request, const s
     }
     ItemPriceRates rates;
     rates.isDiscount = IsDiscountRunning();
+    isDiscount = rates.isDiscount;
     if (const FirebaseController* remote = FirebaseController::instance) {
         rates.item_soft_price_ratio = remote->item_soft_price_ratio;
         rates.item_hard_price_ratio = remote->item_hard_price_ratio;

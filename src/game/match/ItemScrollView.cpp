@@ -259,8 +259,8 @@ void ItemListView::UpdateHolder(MyListItemViewsHolder& cell, bool isReload) {
     setBackground(selected);
     Show(cell.lockNode, false);
     Show(cell.tick, selected && !unpaid);
-    const bool discount = unpaid && !selected && LoadDataController::instance &&
-                          LoadDataController::instance->IsDiscountRunning();
+    // The badge says what the prices do: they took the discount when the catalogue was priced.
+    const bool discount = unpaid && !selected && LoadDataController::instance && LoadDataController::instance->isDiscount;
     Show(cell.discountTag, discount);
     if (discount && cell.txtDiscount) cell.txtDiscount->SetText(ItemElementSaleOff::Text());
 

@@ -152,6 +152,7 @@ TEST_F(MatchSetupTest, TheRunningFlashSaleDiscountsEverythingButBags) {
         ASSERT_TRUE(Prepare([&](auto done) { l.GetTopicData("topic_3.json", done); })) << c.what;
         EXPECT_EQ(Find(1, 301)->price, c.dress) << c.what;
         EXPECT_EQ(Find(6, 303)->price, c.bag) << c.what;
+        EXPECT_EQ(l.isDiscount, c.dress == 50) << c.what << ": the lists' badge follows the prices";
     }
     // The discount that ran out was cleared.
     EXPECT_EQ(w.prefs->GetInt("date_bought_discount", -1), 0);

@@ -275,6 +275,8 @@ TEST(ItemListCell, ShowsTheSaleTagOnUnpaidItemsWhileTheDiscountRuns) {
         w.scene.runtime.CreateNode("WorldTime")->Add<WorldTime>()->AnswerAsFetched(kNow, "test");
         w.scene.firebase->saleOff = SaleOff{.start_date = kNow - 2 * 86400, .end_date = kNow + 2 * 86400, .discount_ratio = 0.75f, .minutes_off = 60};
         w.prefs->SetInt("date_bought_discount", c.running ? static_cast<int32_t>(kNow - 60) : 0);
+        // As when the catalogue was priced.
+        w.scene.loader->isDiscount = w.scene.loader->IsDiscountRunning();
         w.Category(TypeIndex::Top, {Priced(151, 100), Priced(152, 0)});
         w.scene.outfit->idItemSelected[Id(TypeIndex::Top)] = c.selected ? c.id : 0;
         w.Rebuild(*w.clothes);
