@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "game/ads/IronsourceController.h"
 #include "game/analytics/LogTrackingEvent.h"
+#include "game/common/ButtonBack.h"
 #include "game/common/PopupAnimation.h"
 #include "game/common/SoundController.h"
 #include "game/daily/DailyLoginController.h"
@@ -43,6 +44,8 @@ PopupClaimReward* PopupClaimReward::Attach(Node& popup) {
     self->txtValue = value;
     claim->onClick.Connect([self] { self->OnClaim(); }).Release();
     x2->onClick.Connect([self] { self->OnWatchVideoX2Claim(); }).Release();
+    // The back key takes the plain claim (the popup has no other way out).
+    ButtonBack::Attach(popup, *claim);
     return self;
 }
 
