@@ -66,8 +66,14 @@ std::vector<RewardDailyLogin> DailyLoginController::Rewards() {
     return remote->dailyLogin->rewards;
 }
 
+int64_t DailyLoginController::FreeClaimTime(int64_t nextDate, int64_t now) {
+    // A claim moves the time to the next midnight at most; a later one is not a claim's.
+    return std::min(nextDate, WorldTime::RoundUpUnixTime(now));
+}
+
 std::vector<DailyElementStatus> DailyLoginController::Statuses(int32_t numDay, int64_t nextDate, std::optional<int64_t> now,
                                                                size_t days) {
+    if (now) nextDate = FreeClaimTime(nextDate, *now);
     std::vector<DailyElementStatus> out(days, DailyElementStatus::notClaim);
     for (size_t i = 0; i < days; ++i) {
         const auto day = static_cast<int64_t>(i);
@@ -84,7 +90,7 @@ bool DailyLoginController::CanClaimToday(Runtime& runtime, size_t days) {
     const std::optional<int64_t> now = SaleoffController::ServerNow();
     if (!prefs || !now) return false;
     const int32_t numDay = prefs->GetInt(kNumDayGetGiftKey, 0);
-    return numDay >= 0 && static_cast<size_t>(numDay) < days && prefs->GetInt(kNextDateRewardKey, 0) < *now;
+    return numDay >= 0 && static_cast<size_t>(numDay) < days && FreeClaimTime(prefs->GetInt(kNextDateRewardKey, 0), *now) < *now;
 }
 
 bool DailyLoginController::ClaimDay(Runtime& runtime, const RewardDailyLogin& reward, int32_t v, Node* from) {
@@ -100,7 +106,7 @@ bool DailyLoginController::ClaimDay(Runtime& runtime, const RewardDailyLogin& re
         Log::Warn(kTag, "day ", numDay, " is past the calendar of ", days, " days; nothing is paid");
         return false;
     }
-    const bool free = prefs->GetInt(kNextDateRewardKey, 0) < *now;
+    const bool free = FreeClaimTime(prefs->GetInt(kNextDateRewardKey, 0), *now) < *now;
     SoundController::PlaySFX(runtime, "claim_gem");
     const RewardPayment payment{reward.type == "SOFT" ? Currency::Soft : Currency::Hard, std::max(v, 0), kPlacement,
                                 [numDay, free, now](Prefs& p) {
@@ -120,6 +126,15 @@ void DailyLoginController::AutoOpen() {
     const bool shown = TutorialState::Done(runtime) && !eventOpen;
     if (btnDailyLogin) btnDailyLogin->SetActive(shown);
     RefreshDot();
+    // A free-claim time past the next server midnight is no claim's: it is brought back to it.
+    Prefs* prefs = runtime.prefs;
+    if (const std::optional<int64_t> now = SaleoffController::ServerNow(); prefs && now) {
+        const int64_t next = prefs->GetInt(kNextDateRewardKey, 0);
+        if (next > WorldTime::RoundUpUnixTime(*now)) {
+            Log::Warn(kTag, "the next free claim at ", next, " is past the next midnight; it is moved to it");
+            prefs->SetInt(kNextDateRewardKey, static_cast<int32_t>(WorldTime::RoundUpUnixTime(*now)));
+        }
+    }
     if (!shown) return;
     const size_t days = std::min(Rewards().size(), static_cast<size_t>(PopupDailyLogin::kDays));
     if (Rewards().size() > days)

@@ -41,6 +41,9 @@ public:
 
     // The configured rewards (empty without a record).
     static std::vector<RewardDailyLogin> Rewards();
+    // The time of the next free claim as trusted: never later than the next server midnight (a
+    // claim sets no later time; a later one comes from a moved clock or a bad value).
+    static int64_t FreeClaimTime(int64_t nextDate, int64_t now);
     // Each day's status for the saved counters at server time now (nullopt: not known), over the
     // first `days` days.
     static std::vector<DailyElementStatus> Statuses(int32_t numDay, int64_t nextDate, std::optional<int64_t> now,

@@ -147,7 +147,10 @@ void DailyMissionController::CheckInternet() {
         return;
     }
     const int64_t start = prefs->GetInt(MainMenuController::kStartMissionTimeKey, 0);
-    if (*now >= start + kCycleSeconds) {
+    // A cycle said to begin after now (a clock moved back, a bad value) is over too, so the
+    // countdown never passes 16 hours.
+    if (start > *now) Log::Warn(kTag, "the mission cycle began at ", start, ", after now (", *now, "); a new one begins");
+    if (*now >= start + kCycleSeconds || start > *now) {
         // A new cycle.
         missionDay = NextEntry(prefs->GetInt(MainMenuController::kMissionDayKey, 0), count);
         missionDayData = dailyMissionData->listMissionByDay[static_cast<size_t>(missionDay)];

@@ -123,7 +123,14 @@ bool PopupDailySpin::GrantDailySpin(Runtime& runtime) {
         Log::Warn(kTag, "LAST_SPIN '", lastSpin, "' is not a dd-MM-yyyy date; read as ", kLastSpinDefault);
         last = MainMenuController::ParseSpinDate(kLastSpinDefault);
     }
-    if (time->GetCurrentUnixTime() <= *last + WorldTime::kSecondsPerDay) return false;
+    const int64_t now = time->GetCurrentUnixTime();
+    // A last opening after today (a moved clock, a bad value) reads as today.
+    if (*last > WorldTime::RoundDownUnixTime(now)) {
+        Log::Warn(kTag, "LAST_SPIN '", lastSpin, "' is after today; it becomes today");
+        last = WorldTime::RoundDownUnixTime(now);
+        prefs->SetString(kLastSpinKey, DateText(*last));
+    }
+    if (now <= *last + WorldTime::kSecondsPerDay) return false;
     const bool ok = prefs->Transaction([](Prefs& p) {
         PlayerPrefsX::SetBool(p, kIsSpinKey, false);
         PlayerPrefsX::SetBool(p, kIsSpinAdsKey, false);

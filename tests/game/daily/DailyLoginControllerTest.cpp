@@ -32,6 +32,8 @@ TEST(DailyLoginControllerTest, EachDaysStatusComesFromTheCountersAndTheServerTim
         {"second day now", 1, 999, 1000, {S::claimed, S::canClaim, S::notClaim}},
         {"no server time", 1, 0, std::nullopt, {S::claimed, S::notClaim, S::notClaim}},
         {"complete", 3, 0, 1000, {S::claimed, S::claimed, S::claimed}},
+        // A free-claim time past the next midnight is no claim's: it reads as that midnight.
+        {"a time far ahead", 1, 9000000, 1000, {S::claimed, S::nextClaim, S::notClaim}},
     };
     for (const Row& row : rows)
         EXPECT_EQ(DailyLoginController::Statuses(row.numDay, row.nextDate, row.now, 3), row.statuses) << row.what;
@@ -91,6 +93,13 @@ TEST(DailyLoginControllerTest, OneFreeClaimPerServerDayAndTheNextDayByAd) {
     o.w.worldTime->AdvanceHeldTime(14 * 3600 + 1);
     popup.Init();
     EXPECT_EQ(popup.days[2]->currentStatus, S::canClaim);
+
+    // A free-claim time years ahead (a clock moved forward once) is brought back to the next
+    // midnight when the calendar starts, so the next day is free again.
+    testing::LogCatcher quiet;
+    o.w.prefs->SetInt("next_date_reward_event_", 1900000000);
+    o.OpenMenu();
+    EXPECT_EQ(o.w.prefs->GetInt("next_date_reward_event_"), 1704240000 + 86400);
 }
 
 TEST(DailyLoginControllerTest, WithoutTheServerTimeNothingOpensOrPays) {

@@ -83,6 +83,13 @@ TEST(DailyMissionControllerTest, CyclesFollowTheServerTimeAndWalkTheDays) {
     o.w.Run(3);
     EXPECT_EQ(o.w.prefs->GetInt("MISSION_DAY"), 2);
     EXPECT_EQ(o.w.Events("dailytask_generate_new_tasks").size(), 5u);
+
+    // A cycle said to begin in the future is over: the countdown never passes 16 hours.
+    testing::LogCatcher quiet;
+    o.w.prefs->SetInt("START_MISSION_TIME", static_cast<int32_t>(o.w.worldTime->GetCurrentUnixTime() + 5 * 86400));
+    o.Reopen();
+    EXPECT_NEAR(o.w.prefs->GetInt("START_MISSION_TIME"), o.w.worldTime->GetCurrentUnixTime(), 2);
+    EXPECT_EQ(o.panel->txtTime->text.substr(0, 4), "15:5");
 }
 
 TEST(DailyMissionControllerTest, TheStreakTargetIsWrittenWhenTheCycleBegins) {

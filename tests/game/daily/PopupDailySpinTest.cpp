@@ -80,6 +80,14 @@ TEST(PopupDailySpinTest, OneFreeSpinPerServerDayWhateverTheDeviceClockSays) {
     o.w.worldTime->AdvanceHeldTime(120);
     EXPECT_TRUE(PopupDailySpin::GrantDailySpin(o.w.runtime));
     EXPECT_FALSE(o.Spun());
+
+    // A last opening dated years ahead (a clock moved forward once) reads as today.
+    testing::LogCatcher quiet;
+    PlayerPrefsX::SetBool(*o.w.prefs, "isSpin", true);
+    o.w.prefs->SetString("LAST_SPIN", "01-01-2031");
+    EXPECT_FALSE(PopupDailySpin::GrantDailySpin(o.w.runtime));
+    o.w.worldTime->AdvanceHeldTime(86400);
+    EXPECT_TRUE(PopupDailySpin::GrantDailySpin(o.w.runtime));
 }
 
 TEST(PopupDailySpinTest, TheSpinPaysAtTheStartOnceAndTheWheelOnlyShowsIt) {
