@@ -31,6 +31,7 @@ namespace {
 
 constexpr const char* kTag = "RoadMapRewardPopup";
 constexpr int kAvatarSlots = 5;
+constexpr float kSlotSpacing = 110;
 
 void LogClaim(const char* rewardType) {
     if (LogTrackingEvent* log = LogTrackingEvent::instance) log->LogEvent("roadmap_claim", {{"reward_type", rewardType}});
@@ -148,10 +149,15 @@ bool RoadMapRewardPopup::InitRewardPopup(const RoadMapPrize& data) {
         }
         if (found.size() > avatars.size())
             Log::Warn(kTag, found.size(), " avatars open at level ", data.level, "; the popup shows the first ", avatars.size());
+        const size_t shownCount = std::min(found.size(), avatars.size());
         for (size_t i = 0; i < avatars.size(); ++i) {
-            const bool shown = i < found.size() && profile->sampleAvatars[found[i]];
-            avatars[i]->GetNode().SetActive(shown);
-            if (shown) avatars[i]->SetSprite(profile->sampleAvatars[found[i]]);
+            const bool shown = i < shownCount && profile->sampleAvatars[found[i]];
+            Node& slot = avatars[i]->GetNode();
+            slot.SetActive(shown);
+            if (!shown) continue;
+            avatars[i]->SetSprite(profile->sampleAvatars[found[i]]);
+            // The shown slots sit centred in their row.
+            slot.Rect().anchoredPosition.x = (static_cast<float>(i) - (static_cast<float>(shownCount) - 1) / 2) * kSlotSpacing;
         }
         Open(*popupAvatar);
         LogClaim("unlock_avatar");
