@@ -88,7 +88,7 @@ TEST(ProgressionE2e, AWonMatchAnnouncesItsLevelPrizeOnceAfterTheResult) {
         }
         if (!row.popups.empty()) {
             EXPECT_EQ(game.Ask("node " + kScreen + "bottomButton/btnHome")["shown"], false) << "the prize comes first";
-            ASSERT_EQ(game.Ask("tap " + kPrize + row.popups[0] + "/content/btnSubmit")["ok"], true);
+            ASSERT_EQ(game.Ask("tap " + kPrize + row.popups[0] + "/content/btnConfirm")["ok"], true);
         }
         game.Ask("step 3");
         EXPECT_EQ(PrizePopups(game), std::vector<std::string>{}) << "announced once";

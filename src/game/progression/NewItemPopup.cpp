@@ -33,7 +33,7 @@ NewItemPopup* NewItemPopup::Attach(Node& popup) {
     PrefabBinder bind(popup, kTag);
     auto* text = bind.Get<UIText>("content/description");
     auto* grid = bind.Get<RecyclingList>("content/list");
-    auto* submit = bind.Get<Button>("content/btnSubmit");
+    auto* submit = bind.Get<Button>("content/btnConfirm");
     if (!bind.Ok()) return nullptr;  // logged
     if (!grid->CellTemplate()) {
         Log::Error(kTag, grid->GetNode().Path(), ": the grid has no cell template");
@@ -42,7 +42,7 @@ NewItemPopup* NewItemPopup::Attach(Node& popup) {
     auto* self = popup.Get<NewItemPopup>() ? popup.Get<NewItemPopup>() : popup.Add<NewItemPopup>();
     self->description = text;
     self->list = grid;
-    self->btnSubmit = submit;
+    self->btnConfirm = submit;
     self->prefabs_ = std::make_unique<Prefabs>(popup.GetRuntime(), nullptr, nullptr);
     LifetimeToken token = self->Token();
     grid->makeCell = [self, token](Node& parent) -> Node* { return token.expired() ? nullptr : self->MakeCell(parent); };

@@ -30,7 +30,7 @@ public:
 
     UIText* description = nullptr;
     RecyclingList* list = nullptr;
-    Button* btnSubmit = nullptr;
+    Button* btnConfirm = nullptr;
     std::vector<Item> itemUnlock;  // found so far, without duplicate ids
     bool isLoadDone = false;
 

@@ -52,7 +52,7 @@ RoadMapRewardPopup* RoadMapRewardPopup::Attach(Node& root) {
     for (int i = 0; i < kAvatarSlots; ++i) slots.push_back(bind.Get<UIImage>("popupAvatar/content/avatars/avatar" + std::to_string(i)));
     std::vector<Button*> submits;
     for (const char* p : {"popupAvatar", "popupTool", "popupDailySpin", "popupEvent"})
-        submits.push_back(bind.Get<Button>(std::string(p) + "/content/btnSubmit"));
+        submits.push_back(bind.Get<Button>(std::string(p) + "/content/btnConfirm"));
     if (!bind.Ok()) return nullptr;  // logged
     NewItemPopup* newItems = NewItemPopup::Attach(*items);
     if (!newItems) return nullptr;  // logged
@@ -74,8 +74,8 @@ RoadMapRewardPopup* RoadMapRewardPopup::Attach(Node& root) {
             self->listSpriteTool.push_back(sprites->Get(RoadMapBanner::Category(kind)->sprite));
     Node* popups[] = {avatar, tool, spin, event};
     for (size_t i = 0; i < submits.size(); ++i) self->Wire(*popups[i], *submits[i]);
-    newItems->btnSubmit->onClick.Connect([self, items] { self->SubmitOnClick(*items); }).Release();
-    ButtonBack::Attach(*items, *newItems->btnSubmit);
+    newItems->btnConfirm->onClick.Connect([self, items] { self->SubmitOnClick(*items); }).Release();
+    ButtonBack::Attach(*items, *newItems->btnConfirm);
     for (Node* p : {avatar, tool, spin, items, event}) p->SetActive(false);
     return self;
 }
