@@ -279,10 +279,10 @@ std::vector<Scenario> Scenarios(const json& beach) {
     const std::string row = "MainMenu/home/roadMapPanel/panelSafe/roadMapView/cell";
     std::vector<std::string> roadMapSetUp = IntoTheMenu();
     roadMapSetUp.insert(roadMapSetUp.end(), {"pref set cur_gem int " + std::to_string(kGems), "pref set cur_level int 1",
-                                             "scene load MainMenu", "step 1", "tap btnRoadmap", "step 1"});
+                                             "scene load MainMenu", "step 1"});
     all.push_back({"both boxes of a road-map level claimed",
                    roadMapSetUp,
-                   {"tap " + row + "32/partFree/btnClaim", "step 0.2", "tap " + row + "32/partPremium/btnClaim", "step 3"},
+                   {"tap btnRoadmap", "step 1", "tap " + row + "32/partFree/btnClaim", "step 0.2", "tap " + row + "32/partPremium/btnClaim", "step 3"},
                    {RoadMapClaimLedger("CLAIM_ROADMAP_FREE_LEVEL_1", "cur_cash", kCash, 200),
                     RoadMapClaimLedger("CLAIM_ROADMAP_PREMIUM_LEVEL_1", "cur_gem", kGems, 3)}});
     return all;
