@@ -7,6 +7,7 @@
 #include "engine/Behaviour.h"
 #include "engine/core/Math.h"
 #include "game/config/RoadMapRecords.h"
+#include "game/progression/RoadMapRewardBlocks.h"
 
 namespace vestara {
 
@@ -23,14 +24,7 @@ public:
 
     UIImage* image = nullptr;
     UIText* txtCaption = nullptr;
-    Node* objReward1 = nullptr;  // one currency: the gem block, then the cash block
-    Node* gemBlock = nullptr;
-    UIText* txtGem1 = nullptr;
-    Node* cashBlock = nullptr;
-    UIText* txtCash1 = nullptr;
-    Node* objReward2 = nullptr;  // two currencies
-    UIText* txtGem2 = nullptr;
-    UIText* txtCash2 = nullptr;
+    RoadMapRewardBlocks rewards;
     Button* button = nullptr;
     RoadMapPrize prize;
 

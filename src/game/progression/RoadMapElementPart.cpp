@@ -44,14 +44,7 @@ RoadMapElementPart* RoadMapElementPart::Attach(Node& box, bool isFree, RoadMapEl
     auto* frame = bind.Get<UIImage>("imageFrame");
     auto* picture = bind.Get<UIImage>("imageFrame/banner");
     auto* name = bind.Get<UIText>("txtName");
-    Node* one = bind.Node("objReward1");
-    Node* gem = bind.Node("objReward1/gem");
-    auto* gem1 = bind.Get<UIText>("objReward1/gem/txtValue");
-    Node* cash = bind.Node("objReward1/cash");
-    auto* cash1 = bind.Get<UIText>("objReward1/cash/txtValue");
-    Node* two = bind.Node("objReward2");
-    auto* gem2 = bind.Get<UIText>("objReward2/txtGem");
-    auto* cash2 = bind.Get<UIText>("objReward2/txtCash");
+    const RoadMapRewardBlocks blocks = RoadMapRewardBlocks::Bind(bind);
     Node* tick = bind.Node("imageFrame/objTick");
     auto* claim = bind.Get<Button>("btnClaim");
     Node* hand = bind.Node("btnClaim/objHand");
@@ -64,14 +57,7 @@ RoadMapElementPart* RoadMapElementPart::Attach(Node& box, bool isFree, RoadMapEl
     self->imageFrame = frame;
     self->banner = picture;
     self->txtName = name;
-    self->objReward1 = one;
-    self->gemBlock = gem;
-    self->txtGem1 = gem1;
-    self->cashBlock = cash;
-    self->txtCash1 = cash1;
-    self->objReward2 = two;
-    self->txtGem2 = gem2;
-    self->txtCash2 = cash2;
+    self->rewards = blocks;
     self->objTick = tick;
     self->btnClaim = claim;
     self->objHand = hand;
@@ -100,10 +86,7 @@ void RoadMapElementPart::Reset() {
     if (spriteFrame) imageFrame->SetSprite(spriteFrame);
     SetAlpha(GetNode(), 1);
     txtName->color = kCaptionColour;
-    Show(objReward1, false);
-    Show(gemBlock, false);
-    Show(cashBlock, false);
-    Show(objReward2, false);
+    rewards.Hide();
     Show(objTick, false);
     Show(&btnClaim->GetNode(), false);
     btnClaim->interactable = true;
@@ -133,7 +116,7 @@ void RoadMapElementPart::Init(const RoadMapPrize& data, const std::string& kind,
     if (level < data.level) {
         state = State::Locked;
         Show(objLock, true);
-        ShowRewardContent(subRewards);
+        rewards.Show(RoadMapBanner::Payable(subRewards), "+");
         return;
     }
     if (!prefs || !RoadMapBanner::Claimable(data, isFree, level, *prefs)) {
@@ -155,23 +138,8 @@ void RoadMapElementPart::Init(const RoadMapPrize& data, const std::string& kind,
         }
     }
     Show(&txtName->GetNode(), false);
-    ShowRewardContent(subRewards);
+    rewards.Show(RoadMapBanner::Payable(subRewards), "+");
     if (isFree && row) row->MarkProgress();
-}
-
-void RoadMapElementPart::ShowRewardContent(const std::vector<SubReward>& subRewards) {
-    const auto pays = RoadMapBanner::Payable(subRewards);
-    if (pays.size() >= 2) {
-        Show(objReward2, true);
-        for (const CurrencyAmount& p : pays)
-            (p.currency == Currency::Hard ? txtGem2 : txtCash2)->SetText("+" + std::to_string(p.amount));
-    } else if (pays.size() == 1) {
-        Show(objReward1, true);
-        const bool gem = pays[0].currency == Currency::Hard;
-        Show(gemBlock, gem);
-        Show(cashBlock, !gem);
-        (gem ? txtGem1 : txtCash1)->SetText("+" + std::to_string(pays[0].amount));
-    }
 }
 
 void RoadMapElementPart::ShowPassed() {
@@ -195,7 +163,7 @@ void RoadMapElementPart::OnClaim() {
     btnClaim->interactable = false;
     RoadMapController* roadMap = RoadMapController::instance;
     RoadMapPanel* panel = row ? row->panel : nullptr;
-    if (!roadMap || !roadMap->Claim(prize_, isFree, objReward1->ActiveSelf() ? objReward1 : objReward2)) {
+    if (!roadMap || !roadMap->Claim(prize_, isFree, rewards.Shown())) {
         // Not paid: claimed already (the key says so) or the store refused; the box shows the truth.
         Init(prize_, isFree ? prize_.banner_free : prize_.banner_premium, isFree ? prize_.text_free : prize_.text_premium,
              isFree ? prize_.free : prize_.premium);

@@ -10,6 +10,7 @@
 #include "engine/Behaviour.h"
 #include "engine/Sprite.h"
 #include "game/config/RoadMapRecords.h"
+#include "game/progression/RoadMapRewardBlocks.h"
 
 namespace vestara {
 
@@ -27,14 +28,7 @@ public:
     UIImage* imageFrame = nullptr;
     UIImage* banner = nullptr;  // the banner picture in use
     UIText* txtName = nullptr;
-    Node* objReward1 = nullptr;
-    Node* gemBlock = nullptr;
-    UIText* txtGem1 = nullptr;
-    Node* cashBlock = nullptr;
-    UIText* txtCash1 = nullptr;
-    Node* objReward2 = nullptr;
-    UIText* txtGem2 = nullptr;
-    UIText* txtCash2 = nullptr;
+    RoadMapRewardBlocks rewards;
     Node* objTick = nullptr;
     Button* btnClaim = nullptr;
     Node* objHand = nullptr;
@@ -53,7 +47,6 @@ public:
 
 private:
     void Reset();
-    void ShowRewardContent(const std::vector<SubReward>& subRewards);
     void ShowPassed();
     void Dim(float alpha);
     RoadMapPrize prize_;
