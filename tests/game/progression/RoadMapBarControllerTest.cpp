@@ -9,6 +9,7 @@
 #include "game/menu/MenuTestSupport.h"
 #include "game/progression/RoadMapBarPrize.h"
 #include "game/progression/RoadMapController.h"
+#include "game/progression/RoadMapPanel.h"
 
 namespace vestara {
 namespace {
@@ -71,6 +72,25 @@ TEST(RoadMapBarControllerTest, TheNextPrizeOrTheLastOnceItIsPassed) {
     EXPECT_EQ(levels(5, 1), std::vector<int32_t>{11}) << "one past the last point: chosen, but no point carries it";
     EXPECT_EQ(levels(12, 11), std::vector<int32_t>{21}) << "the last point of the block";
     EXPECT_EQ(levels(25, 21), std::vector<int32_t>{21}) << "past the last prize";
+}
+
+}  // namespace
+}  // namespace vestara
+
+namespace vestara {
+namespace {
+
+TEST(RoadMapBarControllerTest, ATapOnTheMarkerOpensTheRoadMap) {
+    testing::MenuWorld w;
+    w.TutorialDone();
+    w.prefs->SetInt(PrefKeys::kCurLevel, 6);
+    w.OpenMenu();
+    RoadMapController* roadMap = RoadMapController::instance;
+    ASSERT_EQ(roadMap->levelBar->markers.size(), 1u);
+    testing::MenuWorld::Click(&roadMap->levelBar->markers[0]->GetNode());
+    w.Run(0.5);
+    EXPECT_TRUE(roadMap->panel->IsOpen());
+    EXPECT_EQ(w.ui->stateMenu, STATE_MENU::Roadmap);
 }
 
 }  // namespace
