@@ -9,6 +9,7 @@
 #include "engine/RecyclingList.h"
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
+#include "game/common/ToolTips.h"
 #include "game/menu/MenuTestSupport.h"
 #include "game/shell/HomeTopBar.h"
 
@@ -105,6 +106,33 @@ TEST(AvatarPopupTest, SavedIndexesOutOfRangeFallBackToAvatarZero) {
     a.w.Run(0.5);
     EXPECT_EQ(a.popup->selectedId, 0);
     EXPECT_EQ(a.popup->statuses[2], S::nextUnlock);
+}
+
+}  // namespace
+}  // namespace vestara
+
+namespace vestara {
+namespace {
+
+TEST(AvatarPopupTest, TheNextAvatarWithoutAnAdShowsItsHintAndItsAdRewardUnlocksIt) {
+    Avatars a(0);
+    a.popup->Open();
+    a.w.Run(0.5);
+    AvatarElement* next = a.Element(2);
+    ASSERT_NE(next, nullptr);
+    ASSERT_EQ(next->curStatus, S::nextUnlock);
+    EXPECT_TRUE(next->imgWatchAd->ActiveSelf());
+    MenuWorld::Click(&next->GetNode());  // no ad network here: the hint
+    EXPECT_TRUE(next->toolTips->GetNode().ActiveSelf());
+    EXPECT_EQ(a.w.prefs->GetInt(PrefKeys::kAvatarId), 0);
+
+    a.popup->DoneWatchVideoUnlockAvatar(2);  // the ad's reward
+    EXPECT_EQ(a.w.prefs->GetInt(AvatarPopup::kSaveAvatarUnlockKey), 2);
+    EXPECT_EQ(a.w.prefs->GetInt(PrefKeys::kAvatarId), 2) << "and chosen";
+    EXPECT_EQ(a.popup->statuses[2], S::unlock);
+    EXPECT_EQ(a.popup->statuses[3], S::nextUnlock);
+    EXPECT_EQ(a.popup->description->text, "Next avatar unlock at 7");
+    EXPECT_EQ(GameManager::instance->playerAvatar, GameManager::instance->sampleAvatars[2]);
 }
 
 }  // namespace

@@ -154,3 +154,24 @@ TEST(RoadMapControllerTest, LockedBoxesAndBoxesThatOnlyAnnounceCannotBeClaimed) 
 
 }  // namespace
 }  // namespace vestara
+
+namespace vestara {
+namespace {
+
+TEST(RoadMapControllerTest, APlayerPastTheLastLevelHasTheMarkerOnTheTopRowAndNothingLocked) {
+    RoadMap m(500);
+    m.Open();
+    auto* list = m.roadMap->panel->roadMapView;
+    EXPECT_EQ(list->VisibleRange().first, 0) << "scrolled to the top";
+    auto* top = list->CellFor(0)->Get<RoadMapElement>();
+    EXPECT_TRUE(top->objPoint->ActiveSelf());
+    EXPECT_TRUE(top->maxLine->ActiveSelf());
+    for (int i = list->VisibleRange().first; i <= list->VisibleRange().second; ++i) {
+        auto* row = list->CellFor(i)->Get<RoadMapElement>();
+        for (RoadMapElementPart* box : {row->partFree, row->partPremium})
+            if (box->GetNode().ActiveSelf()) EXPECT_NE(box->state, RoadMapElementPart::State::Locked) << "row " << i;
+    }
+}
+
+}  // namespace
+}  // namespace vestara
