@@ -199,6 +199,21 @@ struct GiftBoxLedger {
 // and one that runs for years yet.
 const std::vector<Hire> kEarlierHires = {{901, "2023-01-01 00-00-00", 50}, {902, "2030-01-01 00-00-00", 60}};
 
+// A road-map box claimed: its cash or gems in the balance exactly when its claim key is set.
+LedgerCheck RoadMapClaimLedger(const std::string& key, const char* balance, int start, int amount) {
+    auto claimed = [key](const Prefs& p) { return PlayerPrefsX::GetBool(p, key); };
+    return {"the road-map box " + key,
+            [=](const Prefs& killed, const Prefs&) {
+                const bool has = claimed(killed);
+                const int value = killed.GetInt(balance, -1), want = has ? start + amount : start;
+                if (value == want) return std::string();
+                std::ostringstream out;
+                out << key << (has ? " set" : " not set") << " but " << balance << " " << value << " (want " << want << ")";
+                return out.str();
+            },
+            claimed};
+}
+
 // A new player past consent, in the main menu with cash to spend, earlier hires and a rewarded
 // ad ready.
 std::vector<std::string> IntoTheMenu() {
@@ -260,6 +275,16 @@ std::vector<Scenario> Scenarios(const json& beach) {
                     "step 5.5", "tap adCloseBtn", "until " + result + "giftBox/btnClaim 5", "step 1",
                     "tap " + result + "giftBox/btnClaim", "step 3"},
                    {ResultPayoutLedger(GiftBoxLedger{kGems}.PaidCash()), GiftBoxLedger{kGems}.Check()}});
+    // Both boxes of the road map's first level claimed on the road-map screen.
+    const std::string row = "MainMenu/home/roadMapPanel/panelSafe/roadMapView/cell";
+    std::vector<std::string> roadMapSetUp = IntoTheMenu();
+    roadMapSetUp.insert(roadMapSetUp.end(), {"pref set cur_gem int " + std::to_string(kGems), "pref set cur_level int 1",
+                                             "scene load MainMenu", "step 1"});
+    all.push_back({"both boxes of a road-map level claimed",
+                   roadMapSetUp,
+                   {"tap btnRoadmap", "step 1", "tap " + row + "32/partFree/btnClaim", "step 0.2", "tap " + row + "32/partPremium/btnClaim", "step 3"},
+                   {RoadMapClaimLedger("CLAIM_ROADMAP_FREE_LEVEL_1", "cur_cash", kCash, 200),
+                    RoadMapClaimLedger("CLAIM_ROADMAP_PREMIUM_LEVEL_1", "cur_gem", kGems, 3)}});
     return all;
 }
 

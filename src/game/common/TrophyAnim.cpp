@@ -12,6 +12,8 @@
 #include "engine/UIText.h"
 #include "engine/core/Log.h"
 #include "game/common/SoundController.h"
+#include "game/progression/RoadMapBanner.h"
+#include "game/progression/RoadMapBarPrize.h"
 
 namespace vestara {
 
@@ -20,18 +22,6 @@ namespace {
 constexpr const char* kTag = "TrophyAnim";
 constexpr const char* kArrivalSound = "collect_trophy";
 constexpr Vec2 kMarkerOffset{0, 50};  // the prize marker sits above its point
-
-// The marker pictures of the road-map prize kinds (by banner_free); other kinds show none.
-const char* MarkerSprite(const std::string& kind) {
-    static const std::pair<const char*, const char*> kMarkers[] = {
-        {"REWARD_GEM", "levelbar/marker_0"},    {"REWARD_CASH", "levelbar/marker_1"},
-        {"REWARD_GEM_AND_CASH", "levelbar/marker_2"}, {"UNLOCK_BAG", "levelbar/marker_3"},
-        {"UNLOCK_NECKLACE", "levelbar/marker_4"}, {"UNLOCK_AVATAR", "levelbar/marker_5"},
-        {"UNLOCK_CITY_NewYork", "levelbar/marker_6"}};
-    for (const auto& [name, sprite] : kMarkers)
-        if (kind == name) return sprite;
-    return nullptr;
-}
 
 // Where node's centre is, as the anchored position of a centre-anchored child of parent.
 Vec2 OffsetIn(const Node& parent, const Node& node) {
@@ -125,8 +115,9 @@ void TrophyAnim::Init(int32_t playerLevel, const std::optional<RoadMapPrizeData>
 }
 
 Node* TrophyAnim::CreatePrizeMarker(Node& point, const RoadMapPrize& roadMapPrize) {
-    // The road map's level-bar marker fills a marker from its prize (caption, currency values);
-    // until it is part of the game the marker is the prize kind's picture alone.
+    // The road map's prize marker, filled from the prize (caption, currency values).
+    if (RoadMapBarPrize* marker = RoadMapBarPrize::Create(point, roadMapPrize)) return &marker->GetNode();
+    // Without the marker's prefab (a bare set-up) the marker is the prize kind's picture alone.
     Node* marker = point.CreateChild("prizeMarker");
     UIRect& r = marker->Rect();
     r.sizeDelta = {64, 64};
@@ -134,10 +125,10 @@ Node* TrophyAnim::CreatePrizeMarker(Node& point, const RoadMapPrize& roadMapPriz
     auto* image = marker->Add<UIImage>();
     image->raycastTarget = false;
     image->preserveAspect = true;
-    const char* sprite = MarkerSprite(roadMapPrize.banner_free);
-    if (sprite && GetRuntime().sprites) image->SetSprite(GetRuntime().sprites->Get(sprite));
+    const int picture = RoadMapBanner::MarkerPicture(roadMapPrize.banner_free);
+    if (picture >= 0 && GetRuntime().sprites) image->SetSprite(GetRuntime().sprites->Get(RoadMapBanner::MarkerSprite(picture)));
     // A kind without a picture keeps its (hidden) marker, so the prize still follows the trophy.
-    marker->SetActive(sprite != nullptr);
+    marker->SetActive(picture >= 0);
     return marker;
 }
 
@@ -181,7 +172,8 @@ Routine TrophyAnim::GrowMarker() {
     if (onPrizeReached && prize) {
         onPrizeReached(*prize);
     } else {
-        Log::Info(kTag, "level ", level, " holds a road-map prize; the screen holding the strip announces it");
+        // The result popup announces the prize once it has gone (its hide step).
+        Log::Info(kTag, "level ", level, " holds a road-map prize; the result announces it when it closes");
         rewardStepPlayed = true;
     }
 }

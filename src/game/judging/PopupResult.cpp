@@ -33,6 +33,7 @@
 #include "game/match/GameController.h"
 #include "game/match/ScoreController.h"
 #include "game/match/UIController.h"
+#include "game/progression/RoadMapRewardPopup.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/PrefKeys.h"
 #include "io/Prefs.h"
@@ -599,9 +600,15 @@ void PopupResult::ShowRatePanel() {
 }
 
 void PopupResult::OpenLevelPrize(const RoadMapPrize& prize) {
-    Log::Info(kTag, "level ", prize.level, " opens its level prize (", prize.banner_free,
-              "); the level prize popup is not part of the game yet, so the way on is the bottom buttons");
-    if (UIController* ui = UIController::instance) ui->ShowBottomButton();
+    // The one announcement of a level prize after a win: the level strip only grows its marker.
+    RoadMapRewardPopup* popup = RoadMapRewardPopup::instance;
+    if (!popup) {
+        Log::Warn(kTag, "level ", prize.level, " opens its level prize, but the screen has no level prize popup");
+        if (UIController* ui = UIController::instance) ui->ShowBottomButton();
+        return;
+    }
+    popup->trophyAnim = trophyAnim;
+    popup->InitRewardPopup(prize);  // brings back the bottom buttons itself when it has nothing to show
 }
 
 }  // namespace vestara

@@ -40,6 +40,7 @@
 #include "game/rig/ModelController.h"
 #include "game/rig/ModelRig.h"
 #include "game/shell/Currency.h"
+#include "game/progression/RoadMapRewardPopup.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/PlayerPrefsX.h"
 #include "game/shell/PrefKeys.h"
@@ -413,6 +414,8 @@ void GameController::Winner(bool isPlayer) {
             if (store) store->SetInt(PrefKeys::kCurLevel, level);
             if (rate) rate->ResetWinProbability();
             if (store) AddToInt(*store, PrefKeys::kWinXxxMatches, 1);
+            // What the stored level opens is kept with it (the level prize popup only tells of it).
+            if (store && GameManager::instance) RoadMapRewardPopup::UnlockFromLevel(*store, level, GameManager::instance->roadMapData);
         } else if (rate) {
             rate->AddMoreWinProbability();
         }

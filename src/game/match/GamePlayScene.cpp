@@ -27,6 +27,7 @@
 #include "game/match/ScoreController.h"
 #include "game/match/UIController.h"
 #include "game/match/WinRateController.h"
+#include "game/progression/RoadMapRewardPopup.h"
 #include "game/rig/DragItemController.h"
 #include "game/rig/ModelController.h"
 #include "game/rig/ModelRig.h"
@@ -137,6 +138,10 @@ bool GamePlayScene::Build(Node& root, Prefabs& prefabs) {
     if (!ui->shopController || !ui->popupFreeCashController) return fail();
     // The match result: its popup with the multiplier, the level strip, the payout and the gift box.
     if (!PopupResult::Attach(*ui->popupResult)) return fail();
+    // The level prize popup the result leads to after a win that reaches a road-map level.
+    PrefabBinder prizeBind(*scene, "GamePlayScene");
+    Node* prizeNode = prizeBind.Node("roadMapRewardPopup");
+    if (!prizeBind.Ok() || !RoadMapRewardPopup::Attach(*prizeNode)) return fail();
 
     auto* clothes = clothesList->GetNode().Parent()->Add<ItemScrollView>();
     clothes->list = clothesList;

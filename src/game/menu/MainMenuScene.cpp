@@ -13,6 +13,8 @@
 #include "game/menu/PopupUpdateRequire.h"
 #include "game/menu/StartButton.h"
 #include "game/menu/UIMenuController.h"
+#include "game/profile/PlayerInfoController.h"
+#include "game/progression/RoadMapController.h"
 #include "game/shell/HomeTopBar.h"
 #include "io/Settings.h"
 
@@ -41,6 +43,8 @@ bool MainMenuScene::Build(Node& home, const Settings* settings) {
         !PopupUpdateRequire::Attach(*update, settings ? settings->Get(PopupUpdateRequire::kStoreUrlSetting) : "") ||
         !OfflinePopup::Attach(*offline) || !PopupItemDataNull::Attach(*dataNull))
         return fail();
+    // The road map with its entry and the level bar; the profile panel from the top bar.
+    if (!RoadMapController::Attach(home) || !PlayerInfoController::Attach(home)) return fail();
     if (!spinIcon->Get<RotateByTime>()) spinIcon->Add<RotateByTime>();
     if (!rays->Get<ImageRotateAround>()) rays->Add<ImageRotateAround>();
     return true;
