@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "engine/Device.h"
 #include "engine/Node.h"
@@ -24,6 +25,12 @@ constexpr int kSamples = 48;
 std::vector<ParabolaController*>& Flying() {
     static std::vector<ParabolaController*> flying;
     return flying;
+}
+
+// Amounts held back by currency (see HoldBack).
+std::map<Currency, int64_t>& Held() {
+    static std::map<Currency, int64_t> held;
+    return held;
 }
 
 float Distance(Vec2 a, Vec2 b) { return (b - a).Length(); }
@@ -181,8 +188,23 @@ std::vector<ParabolaController::Flight> ParabolaController::InFlight() {
     return flights;
 }
 
+void ParabolaController::HoldBack(Currency currency, int64_t amount) {
+    if (amount <= 0) return;
+    Held()[currency] += amount;
+    pendingChanged.Emit(currency);
+}
+
+void ParabolaController::Release(Currency currency, int64_t amount) {
+    auto it = Held().find(currency);
+    if (amount <= 0 || it == Held().end()) return;
+    it->second = std::max<int64_t>(0, it->second - amount);
+    if (it->second == 0) Held().erase(it);
+    pendingChanged.Emit(currency);
+}
+
 int64_t ParabolaController::Pending(Currency currency) {
-    int64_t sum = 0;
+    auto held = Held().find(currency);
+    int64_t sum = held == Held().end() ? 0 : held->second;
     for (const ParabolaController* fly : Flying())
         if (CurrencyFromName(fly->typeCurrency) == currency) sum += fly->valueCurrency;
     return sum;

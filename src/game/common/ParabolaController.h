@@ -61,6 +61,10 @@ public:
     // Coins in the air now, oldest first, and their total for a currency.
     static std::vector<Flight> InFlight();
     static int64_t Pending(Currency currency);
+    // An amount already paid whose coin takes off later (a wheel still turning): the bars hold it
+    // back like a coin in the air until it is released, just before its coin is launched.
+    static void HoldBack(Currency currency, int64_t amount);
+    static void Release(Currency currency, int64_t amount);
     // A coin took off, landed or was taken away with its screen: bars of that currency refresh.
     static Signal<Currency> pendingChanged;
 

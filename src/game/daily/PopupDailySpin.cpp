@@ -222,6 +222,7 @@ void PopupDailySpin::Shown() {
 void PopupDailySpin::Hidden() {
     Behaviour::Hidden();
     rewardLoaded_.Disconnect();
+    ReleaseHeld();
 }
 
 void PopupDailySpin::StartWheel() {
@@ -247,6 +248,9 @@ void PopupDailySpin::StartWheel() {
         if (btnClose) btnClose->interactable = true;
         return;
     }
+    held_ = payment.amount;
+    heldCurrency_ = currency;
+    ParabolaController::HoldBack(currency, held_);
     isSpin = true;
     SetBadge(false);
     if (!isMoreSpin)
@@ -287,11 +291,19 @@ void PopupDailySpin::ShowCongratulationPanel() {
     if (txtReward) txtReward->SetText("+" + std::to_string(prize.value));
     if (rewardIcon && GetRuntime().sprites) rewardIcon->sprite = GetRuntime().sprites->Get(IsCash(prize) ? kCashSprite : kGemSprite);
     // Paid at the start; the coin only animates.
+    ReleaseHeld();
     if (prize.value > 0 && rewardIcon)
         ParabolaController::Launch(rewardIcon->GetNode(), IsCash(prize) ? Currency::Soft : Currency::Hard, prize.value, kPlacement);
     if (btnClose) btnClose->interactable = true;
     SpinAdsShow();
 }
+
+void PopupDailySpin::ReleaseHeld() {
+    ParabolaController::Release(heldCurrency_, held_);
+    held_ = 0;
+}
+
+void PopupDailySpin::Destroyed() { ReleaseHeld(); }
 
 void PopupDailySpin::SpinAdsShow() {
     const IronsourceController* ads = IronsourceController::instance;

@@ -17,6 +17,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Signal.h"
 #include "game/config/DailyRecords.h"
+#include "game/shell/Currency.h"
 
 namespace vestara {
 
@@ -98,6 +99,7 @@ public:
     void Shown() override;
     void Hidden() override;
     void Update() override;
+    void Destroyed() override;
 
 private:
     // Turns the wheel to degrees: the picture and every sector's place on it.
@@ -110,6 +112,10 @@ private:
     bool adPending_ = false;
     bool closing_ = false;
     float lastTick_ = 0;  // the angle of the last spin sound
+    // The prize, paid at the start, that the bars hold back until its coin takes off.
+    int64_t held_ = 0;
+    Currency heldCurrency_ = Currency::Soft;
+    void ReleaseHeld();
     ScopedConnection rewardLoaded_;
 };
 

@@ -110,6 +110,8 @@ TEST(PopupDailySpinTest, TheSpinPaysAtTheStartOnceAndTheWheelOnlyShowsIt) {
     EXPECT_EQ(o.w.Events("spin_out_of_turn").size(), 1u);
     EXPECT_FALSE(popup.btnClose->interactable) << "the close waits for the wheel";
     EXPECT_TRUE(ParabolaController::InFlight().empty()) << "the coin waits for the wheel";
+    const Currency prizeCurrency = isCash ? Currency::Soft : Currency::Hard;
+    EXPECT_EQ(ParabolaController::Pending(prizeCurrency), prize.value) << "the bar holds the prize back while it turns";
 
     o.w.Run(4.1);
     EXPECT_FALSE(popup.isStarted);
@@ -117,6 +119,7 @@ TEST(PopupDailySpinTest, TheSpinPaysAtTheStartOnceAndTheWheelOnlyShowsIt) {
     EXPECT_TRUE(MenuWorld::On(popup.congratulation));
     EXPECT_EQ(popup.txtReward->text, "+" + std::to_string(prize.value));
     EXPECT_EQ(ParabolaController::InFlight().size(), 1u);
+    EXPECT_EQ(ParabolaController::Pending(prizeCurrency), prize.value) << "held back by the coin alone now";
     EXPECT_TRUE(popup.btnClose->interactable);
     EXPECT_TRUE(MenuWorld::On(&popup.btnSpinAds->GetNode())) << "an ad offers one more";
     EXPECT_EQ(o.w.Events("source").size(), 1u);
