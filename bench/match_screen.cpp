@@ -72,7 +72,8 @@ struct MatchRun {
     std::unique_ptr<Driver> driver;
     std::string error;
 
-    MatchRun(int width, int height) {
+    // draw: with the offscreen front end; without it the run is headless.
+    MatchRun(int width, int height, bool draw = true) {
         char pattern[] = "/tmp/vestara-bench-XXXXXX";
         if (!mkdtemp(pattern)) {
             error = "no temporary folder";
@@ -80,7 +81,8 @@ struct MatchRun {
         }
         dataDir = pattern;
         Options options;
-        options.offscreen = true;
+        options.offscreen = draw;
+        options.headless = !draw;
         options.drive = true;
         options.dataDir = dataDir.string();
         options.content = VESTARA_BENCH_CONTENT;
@@ -92,6 +94,8 @@ struct MatchRun {
         options.windowHeight = height;
         app = std::make_unique<App>(options);
         if (!app->Start(error)) return;
+        driver = std::make_unique<Driver>(app->GetRuntime(), app->FrameDt());
+        if (!draw) return;
         FrontOptions fo;
         fo.offscreen = true;
         fo.driven = true;
@@ -100,11 +104,13 @@ struct MatchRun {
         fo.height = height;
         fo.fontFolders = {std::filesystem::path(VESTARA_BENCH_CONTENT) / "fonts"};
         front = FrontEnd::Open(fo, error);
-        if (!front) return;
+        if (!front) {
+            driver.reset();
+            return;
+        }
         front->Attach(app->GetRuntime());
         presenter.emplace(*front);
         app->SetPresenter(&*presenter);
-        driver = std::make_unique<Driver>(app->GetRuntime(), app->FrameDt());
         driver->presenter = &*presenter;
     }
     ~MatchRun() {
@@ -126,18 +132,18 @@ struct MatchRun {
 
     // From the home screen: a match dressed, submitted and its show under way (both models on).
     bool PlayMatch() {
-        for (const std::string line : {"match 31", "step 2", "tap GamePlay/gameplay/rayCast/popupTask/content/btnClose"})
+        for (const char* line : {"match 31", "step 2", "tap GamePlay/gameplay/rayCast/popupTask/content/btnClose"})
             if (!Ask(line)) return false;
         for (const char* item : kWear)
             if (!Ask(std::string("wear ") + item)) return false;
-        for (const std::string line : {"tap btnSubmit", "step 1", "tap btnConfirmSubmit", "step 1.5"})
+        for (const char* line : {"tap btnSubmit", "step 1", "tap btnConfirmSubmit", "step 1.5"})
             if (!Ask(line)) return false;
         return true;
     }
     bool ToHome() {
-        for (const std::string line : {"pref set IS_TUT_DONE int 1", std::string("pref set ITEM_BOUGHT intarray ") + kItems,
-                                       std::string("until consentAccept 10"), std::string("tap consentAccept"),
-                                       std::string("until MainMenu/home 20")})
+        const std::vector<std::string> lines = {"pref set IS_TUT_DONE int 1", std::string("pref set ITEM_BOUGHT intarray ") + kItems,
+                                                "until consentAccept 10", "tap consentAccept", "until MainMenu/home 20"};
+        for (const std::string& line : lines)
             if (!Ask(line)) return false;
         return true;
     }
@@ -191,8 +197,9 @@ BENCHMARK(BM_MatchScreen)->Args({540, 960})->Args({1080, 1920})->Iterations(300)
 void BM_MatchMemory(benchmark::State& state) {
     Log::SetLevel(LogLevel::Error);
     const int matches = int(state.range(0));
+    const bool draw = state.range(1) != 0;
     for (auto _ : state) {
-        MatchRun run(540, 960);
+        MatchRun run(540, 960, draw);
         if (!run.Ready() || !run.ToHome()) {
             state.SkipWithError(run.error.c_str());
             return;
@@ -214,7 +221,8 @@ void BM_MatchMemory(benchmark::State& state) {
         state.counters["rss_peak_mb"] = peak;
     }
 }
-BENCHMARK(BM_MatchMemory)->Arg(20)->Iterations(1)->Unit(benchmark::kSecond);
+// Matches, then drawn (1) or headless (0).
+BENCHMARK(BM_MatchMemory)->Args({20, 1})->Args({20, 0})->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace vestara
