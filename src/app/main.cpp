@@ -1,5 +1,6 @@
 // The game's entry point: reads the command line, composes the run and hands it to a main loop.
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <filesystem>
@@ -115,6 +116,17 @@ int main(int argc, char** argv) {
         }
         options.dataDir = lookDir->path.string();
     }
+    // The end of a run: every saved value is already committed (the stores write through), so what
+    // is left is memory, GL, window and audio state that the system takes back with the process;
+    // tearing it down would only make the exit slower. The look's folder is removed first.
+    auto end = [&lookDir](int status) {
+        lookDir.reset();
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::_Exit(status);
+        return status;
+    };
     App app(options);
     std::string error;
     if (!app.Start(error)) {
@@ -141,14 +153,14 @@ int main(int argc, char** argv) {
         front->Attach(app.GetRuntime());
         presenter.emplace(*front);
         app.SetPresenter(&*presenter);
-        if (options.lookTask) return app.RunLook(std::cerr);
-        if (!options.drive) return app.RunPresented(*presenter);
+        if (options.lookTask) return end(app.RunLook(std::cerr));
+        if (!options.drive) return end(app.RunPresented(*presenter));
     }
 #endif
     if (options.drive) {
         // A reader that goes away ends the run instead of killing it mid-write.
         std::signal(SIGPIPE, SIG_IGN);
-        return app.RunDriver(std::cin, std::cout);
+        return end(app.RunDriver(std::cin, std::cout));
     }
-    return app.RunHeadless();
+    return end(app.RunHeadless());
 }
