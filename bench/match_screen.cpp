@@ -136,7 +136,7 @@ struct MatchRun {
             if (!Ask(line)) return false;
         for (const char* item : kWear)
             if (!Ask(std::string("wear ") + item)) return false;
-        for (const char* line : {"tap btnSubmit", "step 1", "tap btnConfirmSubmit", "step 1.5"})
+        for (const char* line : {"tap btnSubmit", "step 1", "tap btnConfirmSubmit", "step 4.5"})
             if (!Ask(line)) return false;
         return true;
     }
@@ -189,7 +189,7 @@ void BM_MatchScreen(benchmark::State& state) {
     state.counters["draws"] = s.batch.drawCalls;
     state.counters["rss_mb"] = ResidentMb();
 }
-// 300 frames: five seconds of the show from the competitor's entrance.
+// 300 frames: five seconds of the show with both models on stage.
 BENCHMARK(BM_MatchScreen)->Args({540, 960})->Args({1080, 1920})->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // Resident memory over matches played one after another with every frame drawn: after the first,
