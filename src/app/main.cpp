@@ -22,16 +22,21 @@
 
 namespace {
 
-// The desktop front end seen through the application's presenter seam.
+// The desktop front end seen through the application's presenter seam. Driven offscreen, no frame
+// is seen but the screenshots, which draw the current state themselves: the frames in between are
+// not drawn.
 class FrontPresenter : public vestara::Presenter {
 public:
-    explicit FrontPresenter(vestara::FrontEnd& front) : front_(front) {}
+    FrontPresenter(vestara::FrontEnd& front, bool drawFrames) : front_(front), drawFrames_(drawFrames) {}
     bool PumpEvents(vestara::Runtime& runtime) override { return front_.PumpEvents(runtime); }
-    void Draw(vestara::Runtime& runtime) override { front_.Draw(runtime); }
+    void Draw(vestara::Runtime& runtime) override {
+        if (drawFrames_) front_.Draw(runtime);
+    }
     bool Screenshot(const std::string& path, std::string& error) override { return front_.Screenshot(path, error); }
 
 private:
     vestara::FrontEnd& front_;
+    bool drawFrames_;
 };
 
 }  // namespace
@@ -151,7 +156,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         front->Attach(app.GetRuntime());
-        presenter.emplace(*front);
+        presenter.emplace(*front, !(options.offscreen && options.drive));
         app.SetPresenter(&*presenter);
         if (options.lookTask) return end(app.RunLook(std::cerr));
         if (!options.drive) return end(app.RunPresented(*presenter));
