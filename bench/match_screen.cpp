@@ -187,6 +187,11 @@ void BM_MatchScreen(benchmark::State& state) {
     const RenderStats& s = run.front->Stats();
     state.counters["sprites"] = s.sprites;
     state.counters["draws"] = s.batch.drawCalls;
+    state.counters["mask_draws"] = s.batch.maskDraws;
+    state.counters["opaque_quads"] = s.batch.opaqueQuads;
+    // World sprites' fill in canvases (one: every pixel once).
+    const double canvas = 750.0 * 750.0 * double(state.range(1)) / double(state.range(0));
+    state.counters["sprite_fill"] = s.spriteArea / canvas;
     state.counters["rss_mb"] = ResidentMb();
 }
 // 300 frames: five seconds of the show with both models on stage.
