@@ -46,9 +46,8 @@ struct ScreenInsets {
 class Renderer {
 public:
     // Atlas pages hold pictures and strings up to kAtlasItem pixels a side (a model's clothes and
-    // make-up, icons, labels), so a dressed model draws in a few batches. The first page is a
-    // quarter of the others, so there is one more of them.
-    static constexpr int kAtlasPage = 2048, kAtlasPages = 5, kAtlasItem = 512;
+    // make-up, icons, labels), so a dressed model draws in a few batches.
+    static constexpr int kAtlasPage = 2048, kAtlasPages = 4, kAtlasItem = 512;
 
     Renderer();
     ~Renderer();

@@ -71,10 +71,7 @@ std::optional<AtlasRegion> TextureAtlas::Add(const Image& image, TextureView& vi
     if (pageIndex == pages_.size()) {
         if (int(pages_.size()) >= maxPages_) return std::nullopt;
         Page page;
-        // The first page is half as wide and high as the others (a quarter of the memory), as
-        // long as the largest item fits on it.
-        int small = pageSize_ / 2;
-        page.size = pages_.empty() && small >= maxItemSide_ + 2 * kPadding ? small : pageSize_;
+        page.size = pageSize_;
         pages_.push_back(std::move(page));
         if (!Place(pages_.back(), w, h, x, y, shelf)) {
             pages_.pop_back();

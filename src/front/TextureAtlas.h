@@ -3,7 +3,7 @@
 // similar height with a border of repeated edge pixels (so filtering at the edges matches a
 // texture of its own); a shelf whose regions are all freed is reused from its start, and a page
 // with nothing left on it starts over and gives its texture back. Pages are made when first
-// needed, the first one a quarter of the others, so a screen of a few icons takes little memory.
+// needed.
 #pragma once
 
 #include <optional>
@@ -22,8 +22,7 @@ class TextureAtlas {
 public:
     static constexpr int kPadding = 1;
 
-    // Pages of pageSize square (capped by the GL limit; the first half as wide and high when the
-    // largest item fits on that), at most maxPages of them.
+    // Pages of pageSize square (capped by the GL limit), at most maxPages of them.
     TextureAtlas(int pageSize, int maxPages, int maxItemSide);
 
     // Places the picture (straight alpha) and fills view; nullopt when it is too large for the
