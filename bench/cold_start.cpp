@@ -1,6 +1,5 @@
 // The cold start as a whole process, side by side with its yardstick: the game started offscreen
-// on a data folder whose consent is given, driven to the home screen, drawn once (a screenshot)
-// and told to quit,
+// on a data folder whose consent is given, driven to the home screen, drawn once and told to quit,
 // against a bare SDL2 window with a GL ES 2 context that clears and swaps once. Runs alternate
 // (game, bare, game, ...) so a drift of the machine's speed touches both; reports the median wall
 // time of each and their ratio.
@@ -69,10 +68,8 @@ void BM_ColdStartToHome(benchmark::State& state) {
     // The first run gives the consent and finishes the tutorial's flag; the measured ones start from there.
     const std::string setup = script("setup.txt", "pref set IS_TUT_DONE int 1\nuntil consentAccept 10\ntap consentAccept\n"
                                                    "until MainMenu/home 20\nquit\n");
-    // Driven offscreen, frames are drawn only for pictures: the home screen is shown by drawing it
-    // into one.
-    const std::string toHome =
-        script("home.txt", "until MainMenu/home 20\nscreenshot " + (dir / "home.png").string() + "\nquit\n");
+    // Driven offscreen, no frame is drawn of itself: the home screen is shown by drawing it once.
+    const std::string toHome = script("home.txt", "until MainMenu/home 20\ndraw\nquit\n");
     // VESTARA_BENCH_GAME: another build of the game to time (an earlier one, for a before and after).
     const char* binary = std::getenv("VESTARA_BENCH_GAME");
     const std::vector<std::string> game = {binary ? binary : VESTARA_BENCH_GAME, "--offscreen", "--drive", "--window", "540x960",

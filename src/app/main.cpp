@@ -32,6 +32,7 @@ public:
     void Draw(vestara::Runtime& runtime) override {
         if (drawFrames_) front_.Draw(runtime);
     }
+    void Show(vestara::Runtime& runtime) override { front_.Draw(runtime); }
     bool Screenshot(const std::string& path, std::string& error) override { return front_.Screenshot(path, error); }
 
 private:
