@@ -2,12 +2,14 @@
 // models dressed (long hair, a beret over it, a ball gown, shoes, lips) and the look submitted, so
 // the competitor stands beside the player, drawn offscreen by the renderer at a phone's size and at
 // twice it. Each measured frame is the game's whole frame (its update and the draw) and the wait
-// for the GL to finish it. Reports milliseconds per frame (median, p99), the game's own share, the
-// fill and the process's resident memory.
+// for the GL to finish it. Reports milliseconds per frame (median, p99), the CPU time a frame takes
+// on all cores (steady on a busy machine), the game's own share, the fill and the resident memory.
 //
 // Run pinned as on a two-core phone without a GPU:
 //   taskset -c 0,1 env LP_NUM_THREADS=2 build/release/bench/bench_match_screen
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -149,6 +151,14 @@ struct MatchRun {
     }
 };
 
+// CPU time of the whole process (every thread: the rasteriser's too), in milliseconds.
+double ProcessCpuMs() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto ms = [](const timeval& t) { return double(t.tv_sec) * 1000 + double(t.tv_usec) / 1000; };
+    return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 double Percentile(std::vector<double> v, double p) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -165,6 +175,7 @@ void BM_MatchScreen(benchmark::State& state) {
     if (const char* shot = std::getenv("VESTARA_BENCH_SHOT")) run.Ask(std::string("screenshot ") + shot);
     Runtime& runtime = run.app->GetRuntime();
     std::vector<double> frames, game;
+    const double cpu0 = ProcessCpuMs();
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         run.app->Frame();
@@ -172,6 +183,8 @@ void BM_MatchScreen(benchmark::State& state) {
         auto t1 = std::chrono::steady_clock::now();
         frames.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
     }
+    // The work of a frame on every core, which a busy machine does not stretch as it does the wall time.
+    const double cpuPerFrame = (ProcessCpuMs() - cpu0) / double(std::max<size_t>(1, frames.size()));
     // The game's own work: the same frames without drawing.
     auto hook = runtime.drawHook;
     runtime.drawHook = nullptr;
@@ -184,6 +197,7 @@ void BM_MatchScreen(benchmark::State& state) {
     state.counters["p50_ms"] = Percentile(frames, 0.5);
     state.counters["p99_ms"] = Percentile(frames, 0.99);
     state.counters["game_ms"] = Percentile(game, 0.5);
+    state.counters["cpu_ms"] = cpuPerFrame;
     const RenderStats& s = run.front->Stats();
     state.counters["sprites"] = s.sprites;
     state.counters["draws"] = s.batch.drawCalls;
