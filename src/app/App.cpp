@@ -228,6 +228,10 @@ int App::RunDriver(std::istream& in, std::ostream& out) { return MakeDriver()->R
 int App::RunLook(std::ostream& err) {
     std::unique_ptr<Driver> made = MakeDriver();
     Driver& driver = *made;
+    // Only the last frame is seen: the frames before it run without drawing (the game's state does
+    // not depend on what is drawn) and the drawing comes back for the picture.
+    std::function<void()> drawHook = std::move(runtime_->drawHook);
+    runtime_->drawHook = nullptr;
     // A fresh data folder: the consent form comes first; the tutorial's short lists are skipped.
     auto run = [&](const std::string& line, nlohmann::json& answer) {
         answer = nlohmann::json::parse(driver.Handle(line), nullptr, false);
@@ -276,6 +280,7 @@ int App::RunLook(std::ostream& err) {
     for (const std::string& line : {std::string("tap btnPreview"), std::string("step 1.5")})
         if (!run(line, answer)) return 1;
     if (Node* screen = runtime_->FindPath("GamePlay/gameplay/rayCast")) screen->SetActive(false);
+    runtime_->drawHook = std::move(drawHook);
     for (const std::string& line : {std::string("frames 1"), "screenshot " + options_.screenshot})
         if (!run(line, answer)) return 1;
     return 0;

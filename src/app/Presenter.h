@@ -16,6 +16,8 @@ public:
     virtual bool PumpEvents(Runtime& runtime) = 0;
     // Draws the runtime's current frame (called at the frame's draw step).
     virtual void Draw(Runtime& runtime) = 0;
+    // Draws and shows the current frame now, also in a run that draws no frame of its own.
+    virtual void Show(Runtime& runtime) { Draw(runtime); }
     // Writes the last drawn frame as a PNG; false with the reason in error.
     virtual bool Screenshot(const std::string& path, std::string& error) = 0;
 };

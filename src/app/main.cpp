@@ -1,5 +1,6 @@
 // The game's entry point: reads the command line, composes the run and hands it to a main loop.
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <filesystem>
@@ -21,16 +22,22 @@
 
 namespace {
 
-// The desktop front end seen through the application's presenter seam.
+// The desktop front end seen through the application's presenter seam. Driven offscreen, no frame
+// is seen but the screenshots, which draw the current state themselves: the frames in between are
+// not drawn.
 class FrontPresenter : public vestara::Presenter {
 public:
-    explicit FrontPresenter(vestara::FrontEnd& front) : front_(front) {}
+    FrontPresenter(vestara::FrontEnd& front, bool drawFrames) : front_(front), drawFrames_(drawFrames) {}
     bool PumpEvents(vestara::Runtime& runtime) override { return front_.PumpEvents(runtime); }
-    void Draw(vestara::Runtime& runtime) override { front_.Draw(runtime); }
+    void Draw(vestara::Runtime& runtime) override {
+        if (drawFrames_) front_.Draw(runtime);
+    }
+    void Show(vestara::Runtime& runtime) override { front_.Draw(runtime); }
     bool Screenshot(const std::string& path, std::string& error) override { return front_.Screenshot(path, error); }
 
 private:
     vestara::FrontEnd& front_;
+    bool drawFrames_;
 };
 
 }  // namespace
@@ -115,6 +122,17 @@ int main(int argc, char** argv) {
         }
         options.dataDir = lookDir->path.string();
     }
+    // The end of a run: every saved value is already committed (the stores write through), so what
+    // is left is memory, GL, window and audio state that the system takes back with the process;
+    // tearing it down would only make the exit slower. The look's folder is removed first.
+    auto end = [&lookDir](int status) {
+        lookDir.reset();
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::_Exit(status);
+        return status;
+    };
     App app(options);
     std::string error;
     if (!app.Start(error)) {
@@ -139,16 +157,16 @@ int main(int argc, char** argv) {
             return 1;
         }
         front->Attach(app.GetRuntime());
-        presenter.emplace(*front);
+        presenter.emplace(*front, !(options.offscreen && options.drive));
         app.SetPresenter(&*presenter);
-        if (options.lookTask) return app.RunLook(std::cerr);
-        if (!options.drive) return app.RunPresented(*presenter);
+        if (options.lookTask) return end(app.RunLook(std::cerr));
+        if (!options.drive) return end(app.RunPresented(*presenter));
     }
 #endif
     if (options.drive) {
         // A reader that goes away ends the run instead of killing it mid-write.
         std::signal(SIGPIPE, SIG_IGN);
-        return app.RunDriver(std::cin, std::cout);
+        return end(app.RunDriver(std::cin, std::cout));
     }
-    return app.RunHeadless();
+    return end(app.RunHeadless());
 }

@@ -20,8 +20,8 @@ Sprite::Sprite(std::shared_ptr<Picture> picture, vestara::Rect pixelRect, std::s
 
 float Sprite::AlphaAt(Vec2 uv) const {
     if (!picture_ || uv.x < 0 || uv.y < 0 || uv.x > 1 || uv.y > 1) return 0;
-    const Image& img = picture_->image;
-    if (img.width <= 0 || img.height <= 0) return 0;
+    const Image& img = picture_->Pixels();
+    if (!img.Valid()) return 0;
     int x = int(rect_.x + uv.x * (rect_.w - 1) + 0.5f);
     int y = int(rect_.y + uv.y * (rect_.h - 1) + 0.5f);
     if (x < 0 || y < 0 || x >= img.width || y >= img.height) return 0;
@@ -30,7 +30,7 @@ float Sprite::AlphaAt(Vec2 uv) const {
 
 Image Sprite::Pixels() const {
     Image out;
-    if (!picture_ || !picture_->image.Valid()) return out;
+    if (!picture_ || !picture_->Pixels().Valid()) return out;
     const Image& src = picture_->image;
     const int x0 = std::clamp(static_cast<int>(rect_.x), 0, src.width), y0 = std::clamp(static_cast<int>(rect_.y), 0, src.height);
     const int w = std::clamp(static_cast<int>(rect_.w), 0, src.width - x0), h = std::clamp(static_cast<int>(rect_.h), 0, src.height - y0);
@@ -48,7 +48,7 @@ Image Sprite::Pixels() const {
 std::shared_ptr<Sprite> Sprite::Silhouette(const Sprite& source) {
     auto pic = std::make_shared<Picture>();
     if (source.picture_) {
-        const Image& src = source.picture_->image;
+        const Image& src = source.picture_->Pixels();
         pic->image.width = src.width;
         pic->image.height = src.height;
         pic->image.rgba.assign(src.rgba.size(), 0);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,7 +17,19 @@ namespace vestara {
 struct Picture {
     Image image;
     uint64_t id = NextId();  // changes when pixels change, so textures know to refresh
+    // A picture decoded on first use: its size is known, its pixels come when first read.
+    std::function<void(Image&)> deferred;
+
     void Touch() { id = NextId(); }
+    // The pixels, decoded now if they were deferred. Every reader of pixels goes through here.
+    const Image& Pixels() {
+        if (deferred) {
+            auto decode = std::move(deferred);
+            deferred = nullptr;
+            decode(image);
+        }
+        return image;
+    }
     static uint64_t NextId();
 };
 

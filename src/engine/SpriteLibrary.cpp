@@ -11,7 +11,11 @@ namespace {
 constexpr std::string_view kTag = "sprites";
 }
 
-SpritePtr SpriteLibrary::Get(std::string_view name) {
+SpritePtr SpriteLibrary::Get(std::string_view name) { return Load(name, false); }
+
+SpritePtr SpriteLibrary::GetDeferred(std::string_view name) { return Load(name, true); }
+
+SpritePtr SpriteLibrary::Load(std::string_view name, bool deferred) {
     if (auto it = sprites_.find(name); it != sprites_.end()) return it->second;
     if (missing_.count(name)) return nullptr;
     missing_.emplace(name);
@@ -29,13 +33,31 @@ SpritePtr SpriteLibrary::Get(std::string_view name) {
         Log::Warn(kTag, "sprite '", name, "' could not be read");
         return nullptr;
     }
-    auto image = ImageCodec::Decode(*bytes);
-    if (!image) {
+    SpritePtr sprite;
+    if (deferred) {
+        if (auto size = ImageCodec::Size(*bytes)) {
+            auto picture = std::make_shared<Picture>();
+            picture->image.width = size->first;
+            picture->image.height = size->second;
+            picture->deferred = [bytes = std::move(*bytes), name = std::string(name)](Image& image) {
+                auto decoded = ImageCodec::Decode(bytes);
+                if (!decoded) {
+                    Log::Warn(kTag, "sprite '", name, "' is not a picture that can be decoded");
+                    image.rgba.clear();
+                } else {
+                    image = std::move(*decoded);
+                }
+            };
+            sprite = std::make_shared<Sprite>(std::move(picture), std::string(name));
+        }
+    } else if (auto image = ImageCodec::Decode(*bytes)) {
+        sprite = Sprite::FromImage(std::move(*image), std::string(name));
+    }
+    if (!sprite) {
         Log::Warn(kTag, "sprite '", name, "' is not a picture that can be decoded");
         return nullptr;
     }
     missing_.erase(missing_.find(name));
-    SpritePtr sprite = Sprite::FromImage(std::move(*image), std::string(name));
     sprites_.emplace(std::string(name), sprite);
     return sprite;
 }

@@ -20,6 +20,10 @@ public:
 
     // The sprite, loaded once; null when the pack has no such picture (or no pack).
     SpritePtr Get(std::string_view name);
+    // The same, but a picture not loaded yet is only sized from its header now and decoded when
+    // its pixels are first needed (a list of pictures of which one is shown). A picture that then
+    // fails to decode draws nothing (logged).
+    SpritePtr GetDeferred(std::string_view name);
     // Registers a sprite made in code under name (replacing any earlier one).
     void Add(std::string name, SpritePtr sprite);
     bool Has(std::string_view name) const { return sprites_.count(name) > 0; }
@@ -27,6 +31,8 @@ public:
     size_t Count() const { return sprites_.size(); }
 
 private:
+    SpritePtr Load(std::string_view name, bool deferred);
+
     const Assets* assets_;
     std::map<std::string, SpritePtr, std::less<>> sprites_;
     std::set<std::string, std::less<>> missing_;  // warned about once; not looked up again

@@ -284,6 +284,9 @@ void FrontEnd::Draw(Runtime& runtime) {
     m.last = &runtime;
     m.RenderFrame(runtime);
     SDL_GL_SwapWindow(m.window);
+    // Offscreen nothing presents the frame, so nothing makes the GL finish it: its work would pile
+    // up frame after frame (memory grows, timings lie). Finish it here as a swap would.
+    if (m.options.offscreen) gl::api.Finish();
 }
 
 std::optional<Image> FrontEnd::Capture() {

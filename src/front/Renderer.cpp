@@ -135,9 +135,10 @@ void Renderer::Render(Runtime& runtime, const Letterbox& box, int fbWidth, int f
         view_.ppu = Camera::main->PixelsPerUnit();
         view_.centreY = Camera::main->CentreY(box.canvasHeight);
     }
-    batch_.Begin(box, fbWidth, fbHeight, clearColour);
+    const DrawList& list = runtime.CurrentDrawList();
+    bool covered = !box.Empty() && !list.Items().empty() && CoversCanvas(list.Items().front());
+    batch_.Begin(box, fbWidth, fbHeight, clearColour, covered);
     if (!box.Empty()) {
-        const DrawList& list = runtime.CurrentDrawList();
         masks_.clear();
         clips_.clear();
         usedBits_ = 0;
@@ -194,6 +195,18 @@ Image Renderer::ReadBack(const Letterbox& box, int fbHeight) const {
         std::copy_n(raw.data() + size_t(box.height - 1 - y) * row, row, img.rgba.data() + size_t(y) * row);
     for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
     return img;
+}
+
+void Renderer::TrimQuad(const Vec2 (&corners)[4], const Visible& v, Vec2 (&out)[4]) {
+    auto at = [&corners](float fx, float fy) {
+        // Corners are top-left, top-right, bottom-right, bottom-left of an affine quad.
+        return Vec2{corners[0].x + (corners[1].x - corners[0].x) * fx + (corners[3].x - corners[0].x) * fy,
+                    corners[0].y + (corners[1].y - corners[0].y) * fx + (corners[3].y - corners[0].y) * fy};
+    };
+    out[0] = at(v.x0, v.y0);
+    out[1] = at(v.x1, v.y0);
+    out[2] = at(v.x1, v.y1);
+    out[3] = at(v.x0, v.y1);
 }
 
 bool Renderer::WorldCorners(const Node& node, const Sprite& sprite, bool flipX, Vec2 (&out)[4]) const {
@@ -266,7 +279,17 @@ uint8_t Renderer::MaskBits(int layer, int order) {
             if (!tex || !WorldCorners(mask.GetNode(), *mask.sprite, false, corners)) continue;
             float uv[4];
             SpriteUv(*mask.sprite, *tex, uv);
-            batch_.WriteMask(tex->name, corners, uv[0], uv[1], uv[2], uv[3], mask.alphaCutoff, slot.bit);
+            // Only the part that can pass the cut-off is filled: a filtered sample is never above
+            // the texels it mixes, so texels under the cut-off a texel away from any above it
+            // can be left out.
+            float cutoff = std::max(mask.alphaCutoff, SpriteBatch::kMinMaskCutoff);
+            const Visible& v = VisibleBounds(*mask.sprite, uint8_t(std::clamp(std::floor(cutoff * 255.f), 1.f, 255.f)), 1);
+            if (v.x1 <= v.x0 || v.y1 <= v.y0) continue;
+            Vec2 trimmed[4];
+            TrimQuad(corners, v, trimmed);
+            float du = uv[2] - uv[0], dv = uv[3] - uv[1];
+            batch_.WriteMask(tex->name, trimmed, uv[0] + du * v.x0, uv[1] + dv * v.y0, uv[0] + du * v.x1,
+                             uv[1] + dv * v.y1, cutoff, slot.bit);
         }
     }
     uint8_t bits = 0;
@@ -338,40 +361,42 @@ void Renderer::DrawSprite(const SpriteRenderer& sr) {
     // too faint to see, and fill is what a frame costs on slow GPUs.
     const Visible& v = VisibleBounds(*sr.sprite);
     if (v.x1 <= v.x0 || v.y1 <= v.y0) return;
-    auto at = [&corners](float fx, float fy) {
-        // Corners are top-left, top-right, bottom-right, bottom-left of an affine quad.
-        return Vec2{corners[0].x + (corners[1].x - corners[0].x) * fx + (corners[3].x - corners[0].x) * fy,
-                    corners[0].y + (corners[1].y - corners[0].y) * fx + (corners[3].y - corners[0].y) * fy};
-    };
-    Vec2 trimmed[4] = {at(v.x0, v.y0), at(v.x1, v.y0), at(v.x1, v.y1), at(v.x0, v.y1)};
+    Vec2 trimmed[4];
+    TrimQuad(corners, v, trimmed);
     float du = uv[2] - uv[0], dv = uv[3] - uv[1];
+    uint32_t rgba = SpriteBatch::Pack(colour);
+    auto cross = [](Vec2 a, Vec2 b, Vec2 c) { return std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)); };
+    const float area = cross(trimmed[0], trimmed[1], trimmed[3]);
+    batch_.SetBlend(!(v.opaque && (rgba >> 24) == 255 && area >= kOpaqueArea));
     batch_.SetClip(std::nullopt);
     batch_.SetTexture(tex->name);
-    batch_.Quad(trimmed, uv[0] + du * v.x0, uv[1] + dv * v.y0, uv[0] + du * v.x1, uv[1] + dv * v.y1,
-                SpriteBatch::Pack(colour));
-    auto cross = [](Vec2 a, Vec2 b, Vec2 c) { return std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)); };
-    stats_.spriteArea += cross(trimmed[0], trimmed[1], trimmed[3]);
+    batch_.Quad(trimmed, uv[0] + du * v.x0, uv[1] + dv * v.y0, uv[0] + du * v.x1, uv[1] + dv * v.y1, rgba);
+    stats_.spriteArea += area;
     ++stats_.sprites;
 }
 
-const Renderer::Visible& Renderer::VisibleBounds(const Sprite& sprite) {
-    const Picture& picture = *sprite.GetPicture();
+const Renderer::Visible& Renderer::VisibleBounds(const Sprite& sprite, uint8_t threshold, int margin) {
+    Picture& picture = *sprite.GetPicture();
     Rect r = sprite.PixelRect();
     // Picture versions are unique for the run; the rectangle tells sprites of one sheet apart.
     uint64_t key = picture.id * 1000003u ^ (uint64_t(uint32_t(r.x)) << 40) ^ (uint64_t(uint32_t(r.y)) << 20) ^
-                   uint64_t(uint32_t(r.w) * 31u + uint32_t(r.h));
+                   uint64_t(uint32_t(r.w) * 31u + uint32_t(r.h)) ^ (uint64_t(threshold) << 56) ^ (uint64_t(margin) << 52);
     if (auto it = visible_.find(key); it != visible_.end()) return it->second;
     if (visible_.size() > 8192) visible_.clear();  // pictures come and go; start over now and then
     Visible v;
-    const Image& img = picture.image;
+    const Image& img = picture.Pixels();
     int x0 = std::max(0, int(r.x)), y0 = std::max(0, int(r.y));
     int x1 = std::min(img.width, int(r.x + r.w)), y1 = std::min(img.height, int(r.y + r.h));
     if (img.Valid() && r.w > 0 && r.h > 0 && x1 > x0 && y1 > y0) {
         int minX = x1, minY = y1, maxX = x0 - 1, maxY = y0 - 1;
+        // Opaque only when the rectangle lies on whole pixels of the picture, all of them solid.
+        bool opaque = float(x0) == r.x && float(y0) == r.y && float(x1) == r.x + r.w && float(y1) == r.y + r.h;
         for (int y = y0; y < y1; ++y) {
             const uint8_t* row = img.rgba.data() + (size_t(y) * img.width) * 4;
             for (int x = x0; x < x1; ++x)
-                if (row[size_t(x) * 4 + 3] >= kFaintAlpha) {
+                if (row[size_t(x) * 4 + 3] != 255) opaque = false;
+            for (int x = x0; x < x1; ++x)
+                if (row[size_t(x) * 4 + 3] >= threshold) {
                     minX = std::min(minX, x);
                     maxX = std::max(maxX, x);
                     minY = std::min(minY, y);
@@ -381,13 +406,44 @@ const Renderer::Visible& Renderer::VisibleBounds(const Sprite& sprite) {
         if (maxX < minX) {
             v = Visible{0, 0, 0, 0};
         } else {
+            minX = std::max(x0, minX - margin), minY = std::max(y0, minY - margin);
+            maxX = std::min(x1 - 1, maxX + margin), maxY = std::min(y1 - 1, maxY + margin);
             v.x0 = (minX - r.x) / r.w;
             v.x1 = (maxX + 1 - r.x) / r.w;
             v.y0 = (minY - r.y) / r.h;
             v.y1 = (maxY + 1 - r.y) / r.h;
+            v.opaque = opaque;
         }
     }
     return visible_.emplace(key, v).first->second;
+}
+
+bool Renderer::CoversCanvas(const DrawItem& first) {
+    if (first.kind == DrawKind::Image) {
+        const auto& image = *static_cast<const UIImage*>(first.component);
+        const Node& node = image.GetNode();
+        Color colour = image.color;
+        colour.a *= node.EffectiveAlpha();
+        if (!OpaqueImage(image, colour) || node.WorldRotation() != 0 || UiClip(node)) return false;
+        if (image.fillMethod != ImageFill::None && image.fillAmount < 1) return false;
+        if (image.sprite && (image.preserveAspect || !textures_.Get(image.sprite->GetPicture()))) return false;
+        Rect r = node.ScreenRect();
+        float x0 = std::min(r.x, r.x + r.w), x1 = std::max(r.x, r.x + r.w);
+        float y0 = std::min(r.y, r.y + r.h), y1 = std::max(r.y, r.y + r.h);
+        return x0 <= 0 && y0 <= 0 && x1 >= DesignCanvas::kWidth && y1 >= box_.canvasHeight;
+    }
+    if (first.kind != DrawKind::Sprite) return false;
+    const auto& sr = *static_cast<const SpriteRenderer*>(first.component);
+    if (!sr.sprite || sr.maskInteraction != MaskInteraction::None || sr.GetNode().WorldRotation() != 0) return false;
+    Color colour = sr.color;
+    colour.a *= sr.GetNode().EffectiveAlpha();
+    if ((SpriteBatch::Pack(colour) >> 24) != 255 || !VisibleBounds(*sr.sprite).opaque) return false;
+    if (!textures_.Get(sr.sprite->GetPicture())) return false;
+    Vec2 c[4];
+    if (!WorldCorners(sr.GetNode(), *sr.sprite, sr.flipX, c)) return false;
+    float x0 = std::min(c[0].x, c[2].x), x1 = std::max(c[0].x, c[2].x);
+    float y0 = std::min(c[0].y, c[2].y), y1 = std::max(c[0].y, c[2].y);
+    return x0 <= 0 && y0 <= 0 && x1 >= DesignCanvas::kWidth && y1 >= box_.canvasHeight;
 }
 
 void Renderer::DrawImage(const UIImage& image) {
@@ -420,6 +476,7 @@ void Renderer::DrawImage(const UIImage& image) {
     }
     Turn turn = UiTurn(node, node.ScreenRect());
     uint32_t rgba = SpriteBatch::Pack(colour);
+    batch_.SetBlend(!(std::abs(r.w * r.h) >= kOpaqueArea && OpaqueImage(image, colour)));
     batch_.SetClip(UiClip(node));
     batch_.SetTexture(texture);
     ++stats_.images;
@@ -467,6 +524,11 @@ void Renderer::DrawImage(const UIImage& image) {
     batch_.Quad(corners, u0, v0, u1, v1, rgba);
 }
 
+bool Renderer::OpaqueImage(const UIImage& image, Color colour) {
+    if ((SpriteBatch::Pack(colour) >> 24) != 255) return false;
+    return !image.sprite || (image.sprite->GetPicture() && VisibleBounds(*image.sprite).opaque);
+}
+
 void Renderer::DrawText(const UIText& text) {
     if (text.text.empty() || !fonts_.Ready()) return;
     const Node& node = text.GetNode();
@@ -491,6 +553,7 @@ void Renderer::DrawText(const UIText& text) {
     float y = r.y + (r.h - h) / 2;
     Vec2 corners[4];
     RectCorners({x, y, w, h}, UiTurn(node, r), corners);
+    batch_.SetBlend(true);
     batch_.SetClip(UiClip(node));
     batch_.SetTexture(tex->name);
     batch_.Quad(corners, tex->u0, tex->v0, tex->u1, tex->v1, SpriteBatch::Pack(colour));
@@ -516,6 +579,7 @@ void Renderer::DrawParticles(const ParticleEffect& effect) {
         Rect px = effect.sprite->PixelRect();
         if (px.h > 0) aspect = px.w / px.h;
     }
+    batch_.SetBlend(true);
     batch_.SetClip(std::nullopt);
     batch_.SetTexture(tex->name);
     for (const Particle& p : particles) {

@@ -25,6 +25,7 @@ class Node;
 class ParticleEffect;
 class Runtime;
 class Sprite;
+struct DrawItem;
 class SpriteMask;
 class SpriteRenderer;
 class UIImage;
@@ -95,9 +96,20 @@ private:
     // x0) when nothing can be seen. Kept per picture version and rectangle.
     struct Visible {
         float x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+        bool opaque = false;  // every pixel of the rectangle is fully opaque
     };
     static constexpr uint8_t kFaintAlpha = 4;
-    const Visible& VisibleBounds(const Sprite& sprite);
+    // Solid pictures at least this large (design pixels) are drawn without blending; smaller ones
+    // blend with their neighbours so that they stay in their batch.
+    static constexpr float kOpaqueArea = 256.f * 256.f;
+    // threshold: the faintest alpha counted; margin: texels kept around what counts.
+    const Visible& VisibleBounds(const Sprite& sprite, uint8_t threshold = kFaintAlpha, int margin = 0);
+    // The part v of an affine quad (corners top-left, top-right, bottom-right, bottom-left).
+    static void TrimQuad(const Vec2 (&corners)[4], const Visible& v, Vec2 (&out)[4]);
+    // The frame's first item paints every canvas pixel opaque (a backdrop), so the canvas needs no clear.
+    bool CoversCanvas(const DrawItem& first);
+    // A UI image of no see-through pixel at full strength (drawn without blending).
+    bool OpaqueImage(const UIImage& image, Color colour);
 
     SpriteBatch batch_;
     Fonts fonts_;

@@ -148,7 +148,7 @@ uint32_t SpriteBatch::Pack(Color c) {
     return byte(c.r * a) | byte(c.g * a) << 8 | byte(c.b * a) << 16 | byte(a) << 24;
 }
 
-void SpriteBatch::Begin(const Letterbox& box, int fbWidth, int fbHeight, Color clearColour) {
+void SpriteBatch::Begin(const Letterbox& box, int fbWidth, int fbHeight, Color clearColour, bool canvasCovered) {
     box_ = box;
     fbWidth_ = fbWidth;
     fbHeight_ = fbHeight;
@@ -164,10 +164,12 @@ void SpriteBatch::Begin(const Letterbox& box, int fbWidth, int fbHeight, Color c
     api.Viewport(0, 0, fbWidth, fbHeight);
     api.ClearColor(0, 0, 0, 1);
     api.ClearStencil(0);
-    api.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    if (box.Empty()) return;
     int glY = fbHeight - (box.y + box.height);
-    if (clearColour != Color::Black()) {
+    bool barsOnly = canvasCovered && !box.Empty();
+    if (!barsOnly || box.width < fbWidth || box.height < fbHeight) api.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    else api.Clear(GL_STENCIL_BUFFER_BIT);  // the canvas is the whole framebuffer and its first draw covers it
+    if (box.Empty()) return;
+    if (clearColour != Color::Black() && !canvasCovered) {
         api.Enable(GL_SCISSOR_TEST);
         api.Scissor(box.x, glY, box.width, box.height);
         api.ClearColor(clearColour.r, clearColour.g, clearColour.b, 1);
@@ -182,6 +184,7 @@ void SpriteBatch::Begin(const Letterbox& box, int fbWidth, int fbHeight, Color c
     }
     api.Enable(GL_BLEND);
     api.BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    blend_ = true;
 
     api.UseProgram(draw_.id);
     if (vertexArray_) api.BindVertexArray(vertexArray_);
@@ -205,6 +208,7 @@ void SpriteBatch::Begin(const Letterbox& box, int fbWidth, int fbHeight, Color c
 
 void SpriteBatch::End() {
     Flush();
+    SetBlend(true);
     api.Disable(GL_STENCIL_TEST);
     api.Disable(GL_SCISSOR_TEST);
     api.Viewport(0, 0, fbWidth_, fbHeight_);
@@ -215,6 +219,14 @@ void SpriteBatch::SetTexture(unsigned texture) {
     Flush();
     texture_ = texture;
     api.BindTexture(GL_TEXTURE_2D, texture_);
+}
+
+void SpriteBatch::SetBlend(bool blend) {
+    if (blend == blend_) return;
+    Flush();
+    blend_ = blend;
+    if (blend) api.Enable(GL_BLEND);
+    else api.Disable(GL_BLEND);
 }
 
 void SpriteBatch::SetStencil(StencilTest test, uint8_t bits) {
@@ -273,6 +285,7 @@ void SpriteBatch::Flush() {
                    GL_STREAM_DRAW);
     api.DrawArrays(GL_TRIANGLES, 0, GLsizei(vertices_.size()));
     ++stats_.drawCalls;
+    if (!blend_) stats_.opaqueQuads += int(vertices_.size() / 6);
     stats_.triangles += int(vertices_.size() / 3);
     vertices_.clear();
 }
@@ -281,7 +294,7 @@ void SpriteBatch::WriteMask(unsigned texture, const Vec2 (&c)[4], float u0, floa
                             float cutoff, uint8_t bit) {
     Flush();
     api.UseProgram(mask_.id);
-    api.Uniform1f(mask_.cutoff, std::max(cutoff, 0.002f));
+    api.Uniform1f(mask_.cutoff, std::max(cutoff, kMinMaskCutoff));
     api.Disable(GL_SCISSOR_TEST);
     api.ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
     api.Enable(GL_STENCIL_TEST);

@@ -25,6 +25,7 @@ struct BatchStats {
     int triangles = 0;
     int maskDraws = 0;
     int stencilClears = 0;
+    int opaqueQuads = 0;  // drawn without blending
 };
 
 class SpriteBatch {
@@ -38,10 +39,15 @@ public:
     bool Init(bool coreContext);
     // Starts a frame: clears the framebuffer (bars black, canvas clearColour, stencil 0) and maps
     // the design canvas onto the letterbox.
-    void Begin(const Letterbox& box, int framebufferWidth, int framebufferHeight, Color clearColour);
+    // canvasCovered: the first draw paints every canvas pixel opaque, so the canvas is not cleared.
+    void Begin(const Letterbox& box, int framebufferWidth, int framebufferHeight, Color clearColour,
+               bool canvasCovered = false);
     void End();
 
     void SetTexture(unsigned texture);
+    // Off for pictures with no see-through pixel drawn at full strength: the result is the same and
+    // the framebuffer is not read (what blending costs a software rasteriser).
+    void SetBlend(bool blend);
     void SetStencil(StencilTest test, uint8_t bits);
     // A clip rectangle in design pixels (none: the whole canvas).
     void SetClip(std::optional<Rect> clip);
@@ -51,6 +57,7 @@ public:
     void Triangle(const BatchVertex& a, const BatchVertex& b, const BatchVertex& c);
     void Flush();
 
+    static constexpr float kMinMaskCutoff = 0.002f;  // a mask never lets fully clear texels through
     // Writes bit into the stencil wherever the texture's alpha reaches cutoff inside the quad.
     void WriteMask(unsigned texture, const Vec2 (&corners)[4], float u0, float v0, float u1, float v1, float cutoff,
                    uint8_t bit);
@@ -79,6 +86,7 @@ private:
     unsigned texture_ = 0;
     StencilTest stencilTest_ = StencilTest::Off;
     uint8_t stencilBits_ = 0;
+    bool blend_ = true;
     std::optional<Rect> clip_;
     Letterbox box_;
     int fbWidth_ = 0, fbHeight_ = 0;

@@ -35,7 +35,7 @@ bool TextureAtlas::Place(Page& page, int w, int h, int& x, int& y, int& shelfInd
         Shelf& s = page.shelves[i];
         if (s.live == 0) s.x = 0;  // everything on it was freed: reuse from the start
         // Fit items of similar height only, so that short strings do not waste tall shelves.
-        if (h > s.height || h * 2 < s.height || s.x + w > pageSize_) continue;
+        if (h > s.height || h * 2 < s.height || s.x + w > page.size) continue;
         int waste = s.height - h;
         if (waste < bestWaste) {
             bestWaste = waste;
@@ -44,7 +44,7 @@ bool TextureAtlas::Place(Page& page, int w, int h, int& x, int& y, int& shelfInd
     }
     if (shelfIndex < 0) {
         int height = (h + kShelfStep - 1) / kShelfStep * kShelfStep;
-        if (page.nextY + height > pageSize_ || w > pageSize_) return false;
+        if (page.nextY + height > page.size || w > page.size) return false;
         page.shelves.push_back({page.nextY, height, 0, 0});
         page.nextY += height;
         shelfIndex = int(page.shelves.size() - 1);
@@ -71,14 +71,21 @@ std::optional<AtlasRegion> TextureAtlas::Add(const Image& image, TextureView& vi
     if (pageIndex == pages_.size()) {
         if (int(pages_.size()) >= maxPages_) return std::nullopt;
         Page page;
-        if (!page.texture.Allocate(pageSize_, pageSize_)) return std::nullopt;
+        page.size = pageSize_;
         pages_.push_back(std::move(page));
-        if (!Place(pages_.back(), w, h, x, y, shelf)) return std::nullopt;
+        if (!Place(pages_.back(), w, h, x, y, shelf)) {
+            pages_.pop_back();
+            return std::nullopt;
+        }
     }
     Page& page = pages_[pageIndex];
+    if (!page.texture.Valid() && !page.texture.Allocate(page.size, page.size)) {
+        Free({int(pageIndex), shelf});
+        return std::nullopt;
+    }
     std::vector<uint8_t> pixels = Padded(image, kPadding);
     page.texture.Update(x, y, w, h, pixels.data());
-    float s = 1.f / float(pageSize_);
+    float s = 1.f / float(page.size);
     view.name = page.texture.Name();
     view.width = image.width;
     view.height = image.height;
@@ -96,13 +103,26 @@ void TextureAtlas::Free(const AtlasRegion& region) {
     Shelf& shelf = page.shelves[size_t(region.shelf)];
     if (shelf.live > 0) --shelf.live;
     if (page.live > 0) --page.live;
-    if (page.live == 0) {  // nothing left: the page starts over
+    if (page.live == 0) {  // nothing left: the page starts over, its memory given back
         page.shelves.clear();
         page.nextY = 0;
+        page.texture.Release();
     }
 }
 
 void TextureAtlas::Clear() { pages_.clear(); }
+
+size_t TextureAtlas::Pages() const {
+    size_t n = 0;
+    for (const Page& p : pages_) n += p.texture.Valid();
+    return n;
+}
+
+size_t TextureAtlas::Bytes() const {
+    size_t n = 0;
+    for (const Page& p : pages_) n += p.texture.Bytes();
+    return n;
+}
 
 int TextureAtlas::LiveRegions() const {
     int n = 0;

@@ -2,7 +2,8 @@
 // labels draws in a few batches instead of one per picture. Regions are packed on shelves of
 // similar height with a border of repeated edge pixels (so filtering at the edges matches a
 // texture of its own); a shelf whose regions are all freed is reused from its start, and a page
-// with nothing left on it starts over.
+// with nothing left on it starts over and gives its texture back. Pages are made when first
+// needed.
 #pragma once
 
 #include <optional>
@@ -31,7 +32,10 @@ public:
     void Free(const AtlasRegion& region);
     void Clear();
 
-    size_t Pages() const { return pages_.size(); }
+    // Pages holding a texture.
+    size_t Pages() const;
+    // Bytes of the pages' textures.
+    size_t Bytes() const;
     int LiveRegions() const;
 
 private:
@@ -39,9 +43,9 @@ private:
         int y = 0, height = 0, x = 0, live = 0;
     };
     struct Page {
-        Texture texture;
+        Texture texture;  // made at the page's first region, released when its last one goes
         std::vector<Shelf> shelves;
-        int nextY = 0, live = 0;
+        int size = 0, nextY = 0, live = 0;
     };
     bool Place(Page& page, int w, int h, int& x, int& y, int& shelf);
 

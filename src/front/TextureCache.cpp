@@ -10,7 +10,7 @@ const TextureView* TextureCache::Get(const std::shared_ptr<Picture>& picture) {
     Entry& e = it->second;
     if (inserted) {
         e.picture = picture;
-        const Image& image = picture->image;
+        const Image& image = picture->Pixels();
         e.failed = !Texture::Fits(image);
         if (!e.failed && image.width <= kAtlasSide && image.height <= kAtlasSide) e.region = atlas_.Add(image, e.view);
         if (!e.failed && !e.region) {

@@ -24,7 +24,7 @@ void AppendBytes(void* context, void* data, int size) {
 
 }  // namespace
 
-std::optional<Image> ImageCodec::Decode(std::string_view bytes) {
+std::optional<std::pair<int, int>> ImageCodec::Size(std::string_view bytes) {
     if (!IsPng(bytes) && !IsJpeg(bytes)) {
         Log::Warn(kTag, "cannot decode ", bytes.size(), " bytes: not a PNG or JPEG picture");
         return std::nullopt;
@@ -33,11 +33,9 @@ std::optional<Image> ImageCodec::Decode(std::string_view bytes) {
         Log::Warn(kTag, "cannot decode a picture of ", bytes.size(), " bytes: too large");
         return std::nullopt;
     }
-    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
-    const int length = static_cast<int>(bytes.size());
     int w = 0, h = 0, channels = 0;
-    // Read the header first so a huge declared size is refused before any pixel memory is taken.
-    if (!stbi_info_from_memory(data, length, &w, &h, &channels)) {
+    if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()), &w, &h,
+                               &channels)) {
         Log::Warn(kTag, "cannot decode the picture: ", stbi_failure_reason());
         return std::nullopt;
     }
@@ -45,6 +43,15 @@ std::optional<Image> ImageCodec::Decode(std::string_view bytes) {
         Log::Warn(kTag, "refusing a picture of ", w, "x", h, ": sides must be 1..", kMaxDimension);
         return std::nullopt;
     }
+    return std::pair{w, h};
+}
+
+std::optional<Image> ImageCodec::Decode(std::string_view bytes) {
+    // The header first, so a huge declared size is refused before any pixel memory is taken.
+    if (!Size(bytes)) return std::nullopt;
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
+    int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
     if (!pixels) {
         Log::Warn(kTag, "cannot decode the picture: ", stbi_failure_reason());

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "io/Files.h"
 #include "io/Image.h"
@@ -18,6 +19,9 @@ public:
 
     // PNG or JPEG → RGBA8. nullopt (logged) for other formats, bad data, or a side over kMaxDimension.
     static std::optional<Image> Decode(std::string_view bytes);
+    // The width and height a PNG or JPEG declares, read from its header alone; nullopt (logged)
+    // for what Decode would refuse before decoding.
+    static std::optional<std::pair<int, int>> Size(std::string_view bytes);
     // PNG bytes of a valid image; empty (logged) when the image is not valid.
     static std::string EncodePng(const Image& image);
     // Encodes and writes atomically (temporary file, flush, rename); missing folders are made

@@ -37,6 +37,7 @@ class FakePresenter : public Presenter {
 public:
     bool PumpEvents(Runtime&) override { return true; }
     void Draw(Runtime&) override {}
+    void Show(Runtime&) override { ++shown; }
     bool Screenshot(const std::string& path, std::string& error) override {
         if (path.find("bad") != std::string::npos) {
             error = "cannot write";
@@ -46,6 +47,7 @@ public:
         return true;
     }
     std::vector<std::string> shots;
+    int shown = 0;
 };
 
 class DriverTest : public testing::DriverFixture {
@@ -409,6 +411,16 @@ TEST_F(DriverTest, ScreenshotNeedsAPresenter) {
     EXPECT_EQ(a["ok"], true);
     EXPECT_EQ(presenter.shots, std::vector<std::string>{"/tmp/shot one.png"});
     ExpectError("screenshot /tmp/bad.png", "cannot write");
+}
+
+TEST_F(DriverTest, DrawShowsTheCurrentFrameWithoutRunningOne) {
+    ExpectError("draw", "renderer");
+    FakePresenter presenter;
+    driver.presenter = &presenter;
+    const uint64_t frames = runtime.FrameCount();
+    EXPECT_EQ(Ask("draw")["ok"], true);
+    EXPECT_EQ(presenter.shown, 1);
+    EXPECT_EQ(runtime.FrameCount(), frames) << "no game time passes";
 }
 
 TEST_F(DriverTest, RunAnswersEachLineUntilQuit) {

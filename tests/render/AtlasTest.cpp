@@ -91,5 +91,38 @@ TEST_F(AtlasTest, FreedSpaceIsReused) {
     EXPECT_FALSE(atlas.Add(big, view));  // larger than the atlas takes
 }
 
+TEST_F(AtlasTest, PagesAreMadeWhenNeededAndAnEmptiedOneIsGivenBack) {
+    TextureAtlas atlas(256, 3, 100);
+    Image tile;
+    tile.width = tile.height = 60;
+    tile.rgba.assign(60 * 60 * 4, 255);
+    TextureView view;
+    EXPECT_EQ(atlas.Pages(), 0u) << "nothing placed, nothing allocated";
+    std::vector<AtlasRegion> first;
+    for (int i = 0; i < 16; ++i) first.push_back(*atlas.Add(tile, view));  // four by four on a 256 page
+    EXPECT_EQ(atlas.Pages(), 1u);
+    EXPECT_EQ(atlas.Bytes(), size_t(256 * 256 * 4));
+    ASSERT_TRUE(atlas.Add(tile, view));
+    EXPECT_EQ(atlas.Bytes(), size_t(2 * 256 * 256 * 4));
+    for (const AtlasRegion& r : first) atlas.Free(r);
+    EXPECT_EQ(atlas.Pages(), 1u) << "the emptied first page gave its texture back";
+    EXPECT_EQ(atlas.Bytes(), size_t(256 * 256 * 4));
+    auto again = atlas.Add(tile, view);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->page, 0) << "and is made again for the next picture";
+    EXPECT_EQ(atlas.Pages(), 2u);
+}
+
+TEST_F(AtlasTest, PicturesPlacedAfterOthersWentDrawTheirOwnPixels) {
+    for (Color c : {Color{1, 0, 0, 1}, Color{0, 1, 0, 1}, Color{0, 0, 1, 1}}) {
+        Node* node = UiNode("img", {100, 100, 64, 64});
+        node->Add<UIImage>()->SetSprite(Solid(32, 32, c));
+        Image frame = Frame();
+        EXPECT_TRUE(Near(PixelAt(frame, 132, 132), {int(c.r * 255), int(c.g * 255), int(c.b * 255)}));
+        runtime.DestroyImmediate(node);
+        Frame();  // the picture goes, and its space with it
+    }
+}
+
 }  // namespace
 }  // namespace vestara::testing

@@ -1,5 +1,5 @@
 // Driver commands for scenes and pictures: which scene is on, switching scenes for tests, and a
-// screenshot of the last drawn frame.
+// screenshot of the current frame, and drawing it on demand.
 #include "app/Driver.h"
 #include "app/Presenter.h"
 #include "app/driver/DriverAreas.h"
@@ -39,11 +39,18 @@ json Screenshot(Driver& d, std::string_view rest) {
     return json{{"ok", true}, {"file", path}};
 }
 
+json Draw(Driver& d, std::string_view) {
+    if (!d.presenter) return Fail("draw needs a renderer; this run is headless (use --offscreen or a window)");
+    d.presenter->Show(d.GetRuntime());
+    return json{{"ok", true}};
+}
+
 }  // namespace
 
 void AddSceneCommands(DriverCommands& table) {
     table.Add("scene", {"scene", "scene load NAME|INDEX"}, Scene);
     table.Add("screenshot", {"screenshot FILE"}, Screenshot);
+    table.Add("draw", {"draw"}, Draw);
 }
 
 }  // namespace vestara

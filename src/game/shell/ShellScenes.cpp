@@ -83,7 +83,8 @@ std::vector<SpritePtr> SampleAvatars(SpriteLibrary* sprites, const Assets* asset
     for (int id = 0; sprites && assets; ++id) {
         std::string name = "avatars/avatar_" + std::to_string(id);
         if (!assets->SpritePath(name)) break;
-        SpritePtr sprite = sprites->Get(name);
+        // One avatar is shown at start: the others are decoded when first drawn.
+        SpritePtr sprite = sprites->GetDeferred(name);
         if (!sprite) break;
         avatars.push_back(std::move(sprite));
     }

@@ -66,6 +66,34 @@ TEST(SpriteLibrary, MissingOrBadPicturesGiveNullWithOneWarningEach) {
     EXPECT_EQ(noPack.Get("star"), nullptr);
 }
 
+TEST(SpriteLibrary, DeferredPicturesAreSizedAtOnceAndDecodedAtTheirFirstRead) {
+    TempPack pack;
+    Image picture = Checker(3, 2);
+    ASSERT_TRUE(ImageCodec::WritePng(pack.Root() / "sprites" / "ui" / "star.png", picture));
+    std::string png = ImageCodec::EncodePng(picture);
+    pack.Write("sprites/cut.png", png.substr(0, png.size() / 2));  // a good header, no pixels
+    pack.Write("sprites/broken.png", "not a png");
+    Assets assets(pack.Root());
+    SpriteLibrary library(&assets);
+    LogCatcher log;
+
+    SpritePtr star = library.GetDeferred("ui/star");
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(star->PixelRect(), (Rect{0, 0, 3, 2}));
+    EXPECT_TRUE(star->GetPicture()->image.rgba.empty()) << "not decoded yet";
+    EXPECT_EQ(star->AlphaAt({0.5f, 0}), 1.f) << "the first read decodes";
+    EXPECT_EQ(star->GetPicture()->image.rgba, picture.rgba);
+    EXPECT_EQ(library.Get("ui/star"), star);
+
+    EXPECT_EQ(library.GetDeferred("broken"), nullptr);
+    SpritePtr cut = library.GetDeferred("cut");
+    ASSERT_NE(cut, nullptr);
+    EXPECT_FALSE(cut->GetPicture()->Pixels().Valid()) << "no pixels, no crash";
+    EXPECT_TRUE(cut->Pixels().rgba.empty());
+    EXPECT_EQ(log.Count(LogLevel::Warn, "'cut'"), 1u) << log.All();
+    EXPECT_EQ(log.Count(LogLevel::Warn, "'broken'"), 1u) << log.All();
+}
+
 TEST(SpriteLibrary, SpritesMadeInCodeAreAddedByName) {
     SpriteLibrary library(nullptr);
     LogCatcher log;
