@@ -28,6 +28,8 @@ public:
     bool PumpEvents(vestara::Runtime& runtime) override { return front_.PumpEvents(runtime); }
     void Draw(vestara::Runtime& runtime) override { front_.Draw(runtime); }
     bool Screenshot(const std::string& path, std::string& error) override { return front_.Screenshot(path, error); }
+    std::optional<vestara::Image> Capture() override { return front_.Capture(); }
+    bool SetClipboard(const std::string& text) override { return front_.SetClipboard(text); }
 
 private:
     vestara::FrontEnd& front_;

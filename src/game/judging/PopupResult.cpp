@@ -35,6 +35,7 @@
 #include "game/match/UIController.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/PrefKeys.h"
+#include "game/social/RateUsController.h"
 #include "io/Prefs.h"
 
 namespace vestara {
@@ -594,8 +595,10 @@ void PopupResult::HidePopup() {
 }
 
 void PopupResult::ShowRatePanel() {
-    Log::Info(kTag, "level ", GetRuntime().prefs ? GetRuntime().prefs->GetInt(PrefKeys::kCurLevel, 0) : 0,
-              " asks the player to rate the game; the rate-us panel is not part of the game yet");
+    if (RateUsController* rate = RateUsController::instance)
+        rate->ShowRateUs();
+    else
+        Log::Warn(kTag, "the match screen has no rate-us panel");
 }
 
 void PopupResult::OpenLevelPrize(const RoadMapPrize& prize) {
