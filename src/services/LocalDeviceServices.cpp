@@ -100,7 +100,7 @@ void LocalShare::ShareFile(const std::string& filePath, const std::string& subje
     if (!copyFolder.empty()) {
         const std::string name = fs::path(filePath).filename().string();
         auto bytes = Files::ReadWholeFile(filePath);
-        const fs::path target = copyFolder / ("Vestara - shared " + name);
+        const fs::path target = copyFolder / ("Vestara - " + name);
         if (!bytes || name.empty()) {
             Log::Warn(kTag, "share sheet: no picture at ", filePath, " to pass on");
         } else if (Files::WriteFileAtomic(target, *bytes)) {

@@ -46,8 +46,8 @@ public:
     struct Shared {
         std::string filePath, subject, text;
     };
-    // Records the share; with copyFolder set the picture is copied there as "Vestara - shared
-    // <its name>", and setClipboard (when set) is handed the subject and the text.
+    // Records the share; with copyFolder set the picture is copied there as "Vestara - <its
+    // name>", and setClipboard (when set) is handed the subject and the text.
     void ShareFile(const std::string& filePath, const std::string& subject, const std::string& text) override;
     std::vector<Shared> shared;
     std::filesystem::path copyFolder;
