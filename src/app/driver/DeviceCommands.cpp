@@ -95,7 +95,7 @@ json DeviceState(Driver& d) {
     a["shares"] = std::move(shares);
     if (!services->share.copies.empty()) a["share_copies"] = services->share.copies;
     a["webview"] = {{"open", services->webView.IsOpen()}, {"url", services->webView.lastUrl}};
-    if (services->webView.IsOpen()) a["webview"]["top_margin"] = services->webView.lastTopMargin;
+    if (services->webView.IsOpen()) a["webview_top_margin"] = services->webView.lastTopMargin;
     json scheduled = json::array();
     for (const ScheduledNotification& n : services->notifications.scheduled)
         scheduled.push_back({{"title", n.title}, {"text", n.text}, {"fire", n.fireLocalUnix}, {"channel", n.channel}});
