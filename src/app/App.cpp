@@ -206,6 +206,12 @@ void App::StartServices() {
         };
     }
     deviceServices_->webView.openInBrowser = true;
+    // Support requests go to the collector too, when the player's consent allows uploads.
+    deviceServices_->supportDesk.http = http_.get();
+    deviceServices_->supportDesk.collectUrl = settings_->Get("analytics_url");
+    deviceServices_->supportDesk.uploadAllowed = [consent = consent_.get()] {
+        return consent && consent->Decision() == ConsentDecision::Accepted;
+    };
     drainEvents = [analytics = analytics_.get()](nlohmann::json& events) { analytics->DrainSinceLast(events); };
 }
 

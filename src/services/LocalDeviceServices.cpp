@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Text.h"
 #include "io/Files.h"
+#include "io/Http.h"
 #include "io/ImageCodec.h"
 
 namespace vestara {
@@ -187,7 +188,41 @@ bool LocalSupportDesk::SubmitRequest(const std::string& subject, const std::stri
     outbox.push_back(rel);
     requests.push_back(subject + "\n" + details);
     Log::Info(kTag, "support: request kept in ", rel);
+    UploadOutbox();
     return true;
+}
+
+void LocalSupportDesk::UploadOutbox() {
+    if (!http || collectUrl.empty() || !uploadAllowed || !uploadAllowed() || !files_) return;
+    auto folder = files_->Resolve(FileRoot::Persistent, kOutbox);
+    std::error_code ec;
+    if (!folder || !fs::is_directory(*folder, ec)) return;
+    for (const auto& entry : fs::directory_iterator(*folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (!entry.is_regular_file(ec) || entry.path().extension() != ".json") continue;
+        const std::string rel = std::string(kOutbox) + "/" + name;
+        auto text = files_->ReadText(FileRoot::Persistent, rel);
+        auto request = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+        if (!request.is_object()) {
+            Log::Warn(kTag, "support: ", rel, " is not a request; left where it is");
+            continue;
+        }
+        nlohmann::json event{{"name", "support_request"}, {"params", request}};
+        std::string body = nlohmann::json{{"events", nlohmann::json::array({event})}}.dump(
+            -1, ' ', false, nlohmann::json::error_handler_t::replace);
+        http->Post(collectUrl, std::move(body), "application/json", lifetime_.Token(),
+                   [this, rel, name, bytes = *text](const HttpResponse& r) {
+                       if (!r.Succeeded()) {
+                           Log::Warn(kTag, "support: ", rel, " not uploaded (",
+                                     r.ok ? "status " + std::to_string(r.status) : r.error, "); it waits in the outbox");
+                           return;
+                       }
+                       const std::string done = std::string(kSent) + "/" + name;
+                       if (files_->WriteAtomic(FileRoot::Persistent, done, bytes) &&
+                           files_->Remove(FileRoot::Persistent, rel))
+                           sent.push_back(done);
+                   });
+    }
 }
 
 }  // namespace vestara

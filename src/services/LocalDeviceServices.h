@@ -10,11 +10,13 @@
 #include <functional>
 #include <vector>
 
+#include "engine/core/Lifetime.h"
 #include "services/DeviceServices.h"
 
 namespace vestara {
 
 class Files;
+class Http;
 class Runtime;
 
 class LocalGallery : public GalleryService {
@@ -104,9 +106,16 @@ public:
     bool Ready() const override { return ready; }
     void ClearStoredRequest() override { ++cleared; }
     // Writes the request as JSON to support/outbox/request-<device UTC ms>-<n>.json in the
-    // persistent root (the data folder) and records it.
+    // persistent root (the data folder) and records it. When uploads are allowed, every request
+    // waiting in the outbox is then posted to the collector (as a "support_request" event) and
+    // moved to support/sent once it answers 2xx; a failed one waits for the next request.
     bool SubmitRequest(const std::string& subject, const std::string& details,
                        const std::vector<std::string>& tags) override;
+    static constexpr const char* kSent = "support/sent";
+    Http* http = nullptr;
+    std::string collectUrl;
+    std::function<bool()> uploadAllowed;  // unset: never (the player's consent decides)
+    std::vector<std::string> sent;        // relative paths moved to support/sent
     bool ready = true;
     int helpCenterShown = 0;
     int cleared = 0;
@@ -114,8 +123,11 @@ public:
     std::vector<std::string> outbox;    // relative paths written
 
 private:
+    void UploadOutbox();
+
     Runtime& runtime_;
     Files* files_;
+    Lifetime lifetime_;
 };
 
 class LocalNativeBridge : public NativeBridge {

@@ -2,15 +2,19 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <optional>
+#include <set>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/Device.h"
 #include "engine/Runtime.h"
 #include "io/Files.h"
+#include "io/Http.h"
 #include "io/ImageCodec.h"
 #include "services/LocalDeviceServices.h"
+#include "services/ServiceTestSupport.h"
 #include "support/TempDir.h"
 
 namespace vestara {
@@ -196,6 +200,56 @@ TEST(LocalSupportDesk, ARequestIsWrittenToTheOutboxInTheDataFolder) {
     LocalSupportDesk noFolder(rt, nullptr);
     EXPECT_FALSE(noFolder.SubmitRequest("Feedback", "nowhere", {}));
     EXPECT_EQ(desk.outbox.size(), 2u);
+}
+
+TEST(LocalSupportDesk, WithConsentTheOutboxGoesToTheCollectorAndWhatItRefusesWaitsForTheNextRequest) {
+    testing::LoopbackServer server;
+    std::mutex mutex;
+    std::vector<nlohmann::json> received;
+    int status = 500;
+    server.Server().Post("/collect", [&](const httplib::Request& req, httplib::Response& res) {
+        std::lock_guard lock(mutex);
+        res.status = status;
+        if (status / 100 == 2) received.push_back(nlohmann::json::parse(req.body));
+    });
+    testing::TempDir root;
+    Runtime rt;
+    Http http;
+    rt.AddPoller([&] { http.Poll(); });
+    Files files(root.Path() / "files", root.Path() / "cache");
+    LocalSupportDesk desk(rt, &files);
+    desk.http = &http;
+    desk.collectUrl = server.Url("/collect");
+    bool consent = false;
+    desk.uploadAllowed = [&] { return consent; };
+
+    ASSERT_TRUE(desk.SubmitRequest("Feedback", "no consent yet", {}));
+    rt.RunFrames(10);
+    EXPECT_EQ(http.InFlight(), 0u) << "nothing is posted without consent";
+
+    consent = true;
+    ASSERT_TRUE(desk.SubmitRequest("Feedback", "the collector is down", {}));
+    ASSERT_TRUE(testing::PumpUntil(rt, [&] { return http.InFlight() == 0; }));
+    EXPECT_TRUE(desk.sent.empty());
+
+    {
+        std::lock_guard lock(mutex);
+        status = 204;
+    }
+    ASSERT_TRUE(desk.SubmitRequest("Feedback", "third", {"t"}));
+    ASSERT_TRUE(testing::PumpUntil(rt, [&] { return desk.sent.size() == 3; }));
+    std::set<std::string> details;
+    {
+        std::lock_guard lock(mutex);
+        for (const auto& batch : received) {
+            ASSERT_EQ(batch["events"].size(), 1u);
+            EXPECT_EQ(batch["events"][0]["name"], "support_request");
+            details.insert(batch["events"][0]["params"]["details"].get<std::string>());
+        }
+    }
+    EXPECT_EQ(details, (std::set<std::string>{"no consent yet", "the collector is down", "third"}));
+    for (const std::string& rel : desk.outbox) EXPECT_FALSE(files.Exists(FileRoot::Persistent, rel)) << rel;
+    for (const std::string& rel : desk.sent) EXPECT_TRUE(files.Exists(FileRoot::Persistent, rel)) << rel;
 }
 
 }  // namespace

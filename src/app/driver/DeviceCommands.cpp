@@ -141,7 +141,7 @@ json DeviceCommand(Driver& d, std::string_view rest) {
 void AddDeviceCommands(DriverCommands& table) {
     table.Add("clock", {"clock", "clock set UNIX", "clock offset SECONDS"}, ClockCommand);
     table.Add("net", {"net on|off"}, Net);
-    table.Add("device", {"device", "device gallery granted|denied|never", "device notify granted|denied"}, DeviceCommand);
+    table.Add("device", {"device", "device gallery granted|denied", "device gallery never", "device notify granted|denied"}, DeviceCommand);
 }
 
 }  // namespace vestara

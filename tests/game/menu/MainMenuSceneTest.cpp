@@ -40,7 +40,7 @@ TEST(MainMenuSceneTest, TheFeaturesOfTheGameHaveTheirEntriesAndTheOnesToComeStay
         {"panelSafe/btnDailyLogin", false},
         {"panelSafe/btnMoreGame", false},
         {"panelSafe/btnFlashSale", false},
-        {"panelSafe/socialLinks", false},
+        {"panelSafe/socialLinks", true},
         {"panelSafe/btnFeedback", false},
     };
     for (const Row& row : rows) {
