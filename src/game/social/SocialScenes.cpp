@@ -5,6 +5,7 @@
 #include "engine/Runtime.h"
 #include "engine/core/Log.h"
 #include "game/common/ButtonBack.h"
+#include "game/common/PanelAdjustLayout.h"
 #include "game/settings/SettingController.h"
 #include "game/social/CustomerCareBridge.h"
 #include "game/social/MoreGameController.h"
@@ -51,6 +52,8 @@ bool SocialScenes::BuildMainMenu(Node& home, const ShellContext& context) {
     WebViewController* web = panel ? WebViewController::Attach(*panel, context.services.webView) : nullptr;
     SocialLinkController* links = web ? SocialLinkController::Attach(home, *web, context.settings) : nullptr;
     if (web) {
+        // Its header keeps clear of the notch (the home screen lays it out with its other panels).
+        if (!panel->Get<PanelAdjustLayout>()) panel->Add<PanelAdjustLayout>();
         web->onClosed = [panel] { panel->SetActive(false); };
         if (Button* close = web->btnClose) ButtonBack::Attach(*panel, *close);
     }

@@ -47,8 +47,11 @@ void WebViewController::Destroyed() { connections_.clear(); }
 std::string WebViewController::Escaped(const std::string& url) { return Replace(url, " ", "%20"); }
 
 int WebViewController::TopMarginPixels(int headerMargin) const {
-    const float screenHeight = GetRuntime().GetDevice().screenSize.y;
-    return static_cast<int>(std::lround(static_cast<float>(offside + headerMargin) / kDesignHeight * screenHeight));
+    // The header sits below the notch, on a canvas as tall as the screen makes it (1334 at 9:16).
+    const Device& device = GetRuntime().GetDevice();
+    const float canvasHeight = device.CanvasHeight() > 0 ? device.CanvasHeight() : static_cast<float>(kDesignHeight);
+    const float units = static_cast<float>(offside + headerMargin) + device.NotchHeight();
+    return static_cast<int>(std::lround(units / canvasHeight * device.screenSize.y));
 }
 
 void WebViewController::ShowWebview(const std::string& url) { Open(url, kHeaderMargin); }

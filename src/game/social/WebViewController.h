@@ -50,7 +50,9 @@ public:
 
     // An http(s) address with its spaces as "%20".
     static std::string Escaped(const std::string& url);
-    // The top margin in screen pixels for a margin on the 1334-high design screen.
+    // The top margin in screen pixels for a header margin in design units: (offside + margin) of
+    // the 1334 design units of a 9:16 screen, below the notch, and of a taller canvas's height on a
+    // taller screen.
     int TopMarginPixels(int headerMargin) const;
     // Copies a shipped page (its .jpg, .js and .html) to the data folder; the file:// address of
     // the copied .html, or empty (logged) when the page cannot be had.

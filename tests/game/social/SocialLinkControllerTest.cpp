@@ -89,12 +89,24 @@ TEST(SocialLinkControllerTest, TwoQuickTapsOpenOneLink) {
 TEST(WebViewControllerTest, PagesOpenBelowTheHeaderWithSpacesEscapedAndShippedPagesFromTheDataFolder) {
     Home h;
     WebViewController* web = h.links->webView;
-    h.w.GetDevice().screenSize = {1080, 2001};
     web->ShowWebview("https://example.com/help me.html");
     h.w.Run(0.1);
     EXPECT_EQ(h.w.device.webView.lastUrl, "https://example.com/help%20me.html");
-    EXPECT_EQ(h.w.device.webView.lastTopMargin, 150) << "(0 + 100) / 1334 x 2001";
     EXPECT_EQ(web->txtStatus->text, WebViewController::kOpenText);
+    // The page starts below the header: (0 + 100) of 1334 design units on a 9:16 screen, below
+    // the notch, and of the taller canvas on a taller screen.
+    const struct {
+        Vec2 screen;
+        float notchPixels;
+        int margin;
+    } rows[] = {{{1080, 1920}, 0, 144}, {{750, 1334}, 0, 100}, {{1080, 2340}, 0, 144}, {{1080, 2340}, 90, 234}};
+    for (const auto& row : rows) {
+        h.w.GetDevice().screenSize = row.screen;
+        h.w.GetDevice().safeArea = {0, 0, row.screen.x, row.screen.y - row.notchPixels};
+        EXPECT_EQ(web->TopMarginPixels(WebViewController::kHeaderMargin), row.margin) << row.screen.y << " " << row.notchPixels;
+    }
+    h.w.GetDevice().screenSize = {750, 1334};
+    h.w.GetDevice().safeArea = {0, 0, 750, 1334};
 
     // A page shipped with the game: its picture and script (when there) and the page itself are
     // copied to the same place in the data folder; the copy is what loads.
