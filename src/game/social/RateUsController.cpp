@@ -130,17 +130,20 @@ void RateUsController::OpenPopup(Node& popup) {
 
 void RateUsController::ClosePopup(Node& popup, std::function<void()> onHidden) {
     SoundController::PlaySFX(GetRuntime(), PopupAnimation::kCloseSound);
+    Shrink(popup, std::move(onHidden));
+}
+
+void RateUsController::Shrink(Node& popup, std::function<void()> onHidden) {
     TweenHandle shrink = ScaleTo(&popup, 0, kCloseSeconds);
     auto hide = [node = &popup, onHidden = std::move(onHidden)] {
         node->SetActive(false);
         node->localScale = {1, 1, 1};
         if (onHidden) onHidden();
     };
-    if (!shrink.Active()) {
+    if (shrink.Active())
+        shrink.OnComplete(std::move(hide));
+    else
         hide();
-        return;
-    }
-    shrink.OnComplete(std::move(hide));
 }
 
 void RateUsController::CloseRateUs() {
@@ -150,15 +153,7 @@ void RateUsController::CloseRateUs() {
     for (Node* popup : {popupRateStep1, popupRateStep2, popupFeedback}) {
         if (!popup->ActiveSelf()) continue;
         SetButtons(*popup, false);
-        TweenHandle shrink = ScaleTo(popup, 0, kCloseSeconds);
-        auto hide = [popup] {
-            popup->SetActive(false);
-            popup->localScale = {1, 1, 1};
-        };
-        if (shrink.Active())
-            shrink.OnComplete(hide);
-        else
-            hide();
+        Shrink(*popup);
     }
     TweenHandle fade = FadeGroup(bg, 0, kCloseSeconds);
     auto done = [this, token = Token()] {

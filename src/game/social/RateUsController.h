@@ -70,6 +70,8 @@ private:
     // The popup's buttons take taps again (while it grows) or stop (from the first tap).
     void SetButtons(Node& popup, bool interactable);
     void ShowBackdrop();
+    // Shrinks the popup to nothing, hides it and gives it back its size.
+    void Shrink(Node& popup, std::function<void()> onHidden = {});
 
     bool closing_ = false;
     std::vector<ScopedConnection> connections_;
