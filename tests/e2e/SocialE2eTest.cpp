@@ -128,7 +128,13 @@ TEST(SocialE2e, OffscreenAPhotoOfTheRenderedLookLandsInThePicturesFolder) {
     ASSERT_TRUE(Play(game, {"tap consentAccept", "until MainMenu/home 20", "pref set IS_TUT_DONE int 1",
                "pref set FIRST_TIME_PLAYGAME int 1", "pref set cur_level int 5"}));
     ASSERT_TRUE(WinAMatch(game));
-    ASSERT_TRUE(Play(game, {"tap " + kScreen + "bottomButton/btnCamera", "step 1"}));
+    // The gallery refused for good: the attention popup sends the player to the app's settings,
+    // where it is allowed; back in the game the photo is taken.
+    ASSERT_TRUE(Play(game, {"device gallery never", "tap " + kScreen + "bottomButton/btnCamera", "step 0.6"}));
+    EXPECT_EQ(game.Ask("social")["photo"]["attention"], true);
+    ASSERT_TRUE(Play(game, {"tap " + kScreen + "popupAttention/content/btnSecond", "step 0.5"}));
+    EXPECT_EQ(game.Ask("device")["app_settings"], 1);
+    ASSERT_TRUE(Play(game, {"device gallery granted", "focus off", "focus on", "step 1"}));
     json photo = game.Ask("social")["photo"];
     EXPECT_EQ(photo["result"], "Image saved") << photo.dump() << game.Stderr();
     EXPECT_EQ(photo["photos"], 1);
