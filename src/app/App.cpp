@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/DesktopDevice.h"
 #include "app/Driver.h"
 #include "app/GameScenes.h"
 #include "app/Presenter.h"
@@ -53,6 +54,19 @@ constexpr double kMaxPresentedFrame = 0.1;  // a stall (debugger, window drag) i
 
 std::atomic<bool> gStopRequested{false};
 extern "C" void OnStopSignal(int) { gStopRequested = true; }
+
+// The photo's picture: the presenter's frame read back; none headless.
+class PresenterCapture : public ScreenCapture {
+public:
+    explicit PresenterCapture(const App& app) : app_(app) {}
+    std::optional<Image> Capture() override {
+        Presenter* presenter = app_.GetPresenter();
+        return presenter ? presenter->Capture() : std::nullopt;
+    }
+
+private:
+    const App& app_;
+};
 
 }  // namespace
 
@@ -118,7 +132,8 @@ bool App::Start(std::string& error) {
 
     runtime_ = std::make_unique<Runtime>(config);
     audio_ = std::make_unique<RecordingAudio>();
-    device_ = std::make_unique<Device>();
+    // Only a window the player sits at opens the browser; automation and offscreen runs record.
+    device_ = std::make_unique<DesktopDevice>(!options_.headless && !options_.offscreen && !options_.drive);
     device_->targetFrameRate = options_.fps;
     if (settings_->Has("app_version")) device_->appVersion = settings_->Get("app_version");
     if (settings_->Has("app_identifier")) device_->appIdentifier = settings_->Get("app_identifier");
@@ -174,6 +189,29 @@ void App::StartServices() {
     services_.notifications = &deviceServices_->notifications;
     services_.supportDesk = &deviceServices_->supportDesk;
     services_.nativeBridge = &deviceServices_->nativeBridge;
+    // With a renderer (a window or offscreen) a photo is a real picture and lands in the user's
+    // pictures folder; headless there is no picture, and the data folder keeps what is saved.
+    screenCapture_ = std::make_unique<PresenterCapture>(*this);
+    services_.screenCapture = screenCapture_.get();
+    if (!options_.headless) {
+        const fs::path pictures = LocalGallery::PicturesFolder();
+        if (pictures.empty()) {
+            Log::Warn(kTag, "no pictures folder (no home folder); photos stay in the data folder");
+        } else {
+            deviceServices_->gallery.albumRoot = pictures;
+            deviceServices_->share.copyFolder = pictures / "Vestara";
+        }
+        deviceServices_->share.setClipboard = [this](const std::string& text) {
+            return presenter_ && presenter_->SetClipboard(text);
+        };
+    }
+    deviceServices_->webView.openInBrowser = true;
+    // Support requests go to the collector too, when the player's consent allows uploads.
+    deviceServices_->supportDesk.http = http_.get();
+    deviceServices_->supportDesk.collectUrl = settings_->Get("analytics_url");
+    deviceServices_->supportDesk.uploadAllowed = [consent = consent_.get()] {
+        return consent && consent->Decision() == ConsentDecision::Accepted;
+    };
     drainEvents = [analytics = analytics_.get()](nlohmann::json& events) { analytics->DrainSinceLast(events); };
 }
 

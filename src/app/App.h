@@ -36,6 +36,7 @@ class Prefabs;
 class Prefs;
 class Presenter;
 class RecordingAudio;
+class ScreenCapture;
 class Runtime;
 class Settings;
 class SpriteLibrary;
@@ -132,6 +133,7 @@ private:
     std::unique_ptr<LocalAttribution> attribution_;
     std::unique_ptr<LocalAdRevenue> adRevenue_;
     std::unique_ptr<LocalDeviceServices> deviceServices_;
+    std::unique_ptr<ScreenCapture> screenCapture_;  // the presenter's frame, when there is one
     Services services_;
     std::unique_ptr<Runtime> runtime_;
 };

@@ -3,7 +3,10 @@
 // has none. The application itself never touches a windowing or graphics library.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "io/Image.h"
 
 namespace vestara {
 
@@ -20,6 +23,10 @@ public:
     virtual void Show(Runtime& runtime) { Draw(runtime); }
     // Writes the last drawn frame as a PNG; false with the reason in error.
     virtual bool Screenshot(const std::string& path, std::string& error) = 0;
+    // The frame as it stands, read back (none when nothing can be drawn).
+    virtual std::optional<Image> Capture() { return std::nullopt; }
+    // Puts text on the desktop's clipboard; false where there is none.
+    virtual bool SetClipboard(const std::string&) { return false; }
 };
 
 }  // namespace vestara

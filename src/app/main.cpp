@@ -34,6 +34,8 @@ public:
     }
     void Show(vestara::Runtime& runtime) override { front_.Draw(runtime); }
     bool Screenshot(const std::string& path, std::string& error) override { return front_.Screenshot(path, error); }
+    std::optional<vestara::Image> Capture() override { return front_.Capture(); }
+    bool SetClipboard(const std::string& text) override { return front_.SetClipboard(text); }
 
 private:
     vestara::FrontEnd& front_;

@@ -324,6 +324,14 @@ bool FrontEnd::Screenshot(const std::string& path, std::string& error) {
     return true;
 }
 
+bool FrontEnd::SetClipboard(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) != 0) {
+        Log::Warn("front", "no clipboard: ", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
 void FrontEnd::Finish() { gl::api.Finish(); }
 
 const RenderStats& FrontEnd::Stats() const { return impl_->renderer ? impl_->renderer->Stats() : impl_->emptyStats; }

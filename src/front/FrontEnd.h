@@ -58,6 +58,8 @@ public:
     std::optional<Image> Capture();
     // Writes the frame last drawn as a PNG; false with the reason in error.
     bool Screenshot(const std::string& path, std::string& error);
+    // Puts text on the desktop's clipboard; false where there is none (an offscreen run).
+    bool SetClipboard(const std::string& text);
     // Waits for the GPU to finish the frame (for timing).
     void Finish();
 

@@ -1,12 +1,15 @@
 // The phone's own services the game calls on: the gallery, the share sheet, an in-app web view
-// with a script bridge, local notifications, the customer-support desk and the native bridge.
+// with a script bridge, local notifications, the customer-support desk, the native bridge and the
+// read-back of the drawn screen.
 // Each is an interface; the local implementations (LocalDeviceServices.h) work on the desktop and
 // headless, recording what was asked so tests and the driver can see it.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "io/Image.h"
 
@@ -64,6 +67,20 @@ public:
     virtual ~SupportDeskService() = default;
     virtual void ShowHelpCenter() = 0;
     virtual void ShowRequestForm(const std::string& subject, const std::string& details) = 0;
+    // The desk has finished starting up (requests before that are refused).
+    virtual bool Ready() const { return true; }
+    // Forgets what a form left half filled in.
+    virtual void ClearStoredRequest() {}
+    // Files a request the player wrote in the game's own form; false (logged) when it was not kept.
+    virtual bool SubmitRequest(const std::string& subject, const std::string& details,
+                               const std::vector<std::string>& tags) = 0;
+};
+
+// The frame last drawn, read back as a picture (none where nothing is drawn, as headless).
+class ScreenCapture {
+public:
+    virtual ~ScreenCapture() = default;
+    virtual std::optional<Image> Capture() = 0;
 };
 
 class NativeBridge {

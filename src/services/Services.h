@@ -18,6 +18,7 @@ class WebViewService;
 class NotificationService;
 class SupportDeskService;
 class NativeBridge;
+class ScreenCapture;
 
 struct Services {
     RemoteConfigService* remoteConfig = nullptr;
@@ -34,6 +35,7 @@ struct Services {
     NotificationService* notifications = nullptr;
     SupportDeskService* supportDesk = nullptr;
     NativeBridge* nativeBridge = nullptr;
+    ScreenCapture* screenCapture = nullptr;  // null: no picture of the screen can be taken
 };
 
 }  // namespace vestara

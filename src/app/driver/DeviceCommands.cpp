@@ -88,11 +88,14 @@ json DeviceState(Driver& d) {
     const LocalDeviceServices* services = d.deviceServices;
     if (!services) return a;
     a["gallery"] = {{"permission", GalleryName(services->gallery.permission)}, {"saved", services->gallery.saved}};
+    if (!services->gallery.albumRoot.empty()) a["gallery"]["folder"] = services->gallery.albumRoot.string();
     json shares = json::array();
     for (const LocalShare::Shared& s : services->share.shared)
         shares.push_back({{"file", s.filePath}, {"subject", s.subject}, {"text", s.text}});
     a["shares"] = std::move(shares);
+    if (!services->share.copies.empty()) a["share_copies"] = services->share.copies;
     a["webview"] = {{"open", services->webView.IsOpen()}, {"url", services->webView.lastUrl}};
+    if (services->webView.IsOpen()) a["webview_top_margin"] = services->webView.lastTopMargin;
     json scheduled = json::array();
     for (const ScheduledNotification& n : services->notifications.scheduled)
         scheduled.push_back({{"title", n.title}, {"text", n.text}, {"fire", n.fireLocalUnix}, {"channel", n.channel}});
@@ -106,6 +109,7 @@ json DeviceState(Driver& d) {
         requests.push_back({{"subject", r.substr(0, cut)}, {"details", cut == std::string::npos ? "" : r.substr(cut + 1)}});
     }
     a["support"] = {{"help_center", services->supportDesk.helpCenterShown}, {"requests", std::move(requests)}};
+    if (!services->supportDesk.outbox.empty()) a["support"]["outbox"] = services->supportDesk.outbox;
     return a;
 }
 
@@ -115,12 +119,17 @@ json DeviceCommand(Driver& d, std::string_view rest) {
     std::string_view answer = Trim(rest);
     if (sub != "gallery" && sub != "notify")
         return Fail("unknown device command '" + std::string(sub) + "' (device, device gallery|notify granted|denied)");
-    if (answer != "granted" && answer != "denied") return Fail("device " + std::string(sub) + " needs granted or denied");
+    // "never": refused for good (only the app's settings can grant it now).
+    const bool never = sub == "gallery" && answer == "never";
+    if (answer != "granted" && answer != "denied" && !never)
+        return Fail("device " + std::string(sub) + (sub == "gallery" ? " needs granted, denied or never" : " needs granted or denied"));
     LocalDeviceServices* services = d.deviceServices;
     if (!services) return Fail("no local device services in this run");
     const bool granted = answer == "granted";
     if (sub == "gallery") {
-        services->gallery.permission = granted ? GalleryPermission::Granted : GalleryPermission::Denied;
+        services->gallery.permission = granted ? GalleryPermission::Granted
+                                       : never ? GalleryPermission::DeniedDontAskAgain
+                                               : GalleryPermission::Denied;
     } else {
         services->notifications.SetPlayerChoice(granted ? NotificationPermission::Granted : NotificationPermission::Denied);
     }
@@ -132,7 +141,7 @@ json DeviceCommand(Driver& d, std::string_view rest) {
 void AddDeviceCommands(DriverCommands& table) {
     table.Add("clock", {"clock", "clock set UNIX", "clock offset SECONDS"}, ClockCommand);
     table.Add("net", {"net on|off"}, Net);
-    table.Add("device", {"device", "device gallery granted|denied", "device notify granted|denied"}, DeviceCommand);
+    table.Add("device", {"device", "device gallery granted|denied", "device gallery never", "device notify granted|denied"}, DeviceCommand);
 }
 
 }  // namespace vestara

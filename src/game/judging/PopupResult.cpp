@@ -36,6 +36,7 @@
 #include "game/progression/RoadMapRewardPopup.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/PrefKeys.h"
+#include "game/social/RateUsController.h"
 #include "io/Prefs.h"
 
 namespace vestara {
@@ -586,28 +587,37 @@ void PopupResult::HidePopup() {
     const Prefs* prefs = GetRuntime().prefs;
     const FirebaseController* remote = FirebaseController::instance;
     const int32_t level = prefs ? prefs->GetInt(PrefKeys::kCurLevel, 0) : 0;
-    if (isWin && remote && level == remote->levelShowRatePanel) ShowRatePanel();
+    const bool askRating = isWin && remote && level == remote->levelShowRatePanel;
     if (isWin && roadMapPrize) {
-        OpenLevelPrize(*roadMapPrize);
+        OpenLevelPrize(*roadMapPrize, askRating);
         return;
     }
+    if (askRating) ShowRatePanel();
     if (UIController* ui = UIController::instance) ui->ShowBottomButton();
 }
 
 void PopupResult::ShowRatePanel() {
-    Log::Info(kTag, "level ", GetRuntime().prefs ? GetRuntime().prefs->GetInt(PrefKeys::kCurLevel, 0) : 0,
-              " asks the player to rate the game; the rate-us panel is not part of the game yet");
+    if (RateUsController* rate = RateUsController::instance)
+        rate->ShowRateUs();
+    else
+        Log::Warn(kTag, "the match screen has no rate-us panel");
 }
 
-void PopupResult::OpenLevelPrize(const RoadMapPrize& prize) {
+void PopupResult::OpenLevelPrize(const RoadMapPrize& prize, bool thenRate) {
     // The one announcement of a level prize after a win: the level strip only grows its marker.
     RoadMapRewardPopup* popup = RoadMapRewardPopup::instance;
     if (!popup) {
         Log::Warn(kTag, "level ", prize.level, " opens its level prize, but the screen has no level prize popup");
+        if (thenRate) ShowRatePanel();
         if (UIController* ui = UIController::instance) ui->ShowBottomButton();
         return;
     }
     popup->trophyAnim = trophyAnim;
+    popup->afterPrize = nullptr;
+    if (thenRate)
+        popup->afterPrize = [this, token = Token()] {
+            if (!token.expired()) ShowRatePanel();
+        };
     popup->InitRewardPopup(prize);  // brings back the bottom buttons itself when it has nothing to show
 }
 

@@ -153,7 +153,8 @@ private:
     void HideBars();
     // The way on after the popup: the rate-us panel and the level prize popup arrive later.
     void ShowRatePanel();
-    void OpenLevelPrize(const RoadMapPrize& prize);
+    // Announces the level prize; with thenRate the rating prompt follows the announcement.
+    void OpenLevelPrize(const RoadMapPrize& prize, bool thenRate);
     int32_t MatchNumber() const;
     void KeepClearOfNotch();
 

@@ -38,6 +38,7 @@
 #include "game/shell/GameManager.h"
 #include "game/shell/TutorialState.h"
 #include "game/shop/ShopController.h"
+#include "game/social/CustomerCareBridge.h"
 #include "game/tutorial/TutorialGameplay.h"
 
 namespace vestara {
@@ -708,6 +709,7 @@ void UIController::ApplySafeArea() {
     if (objBackground && objBackground->IsUI()) objBackground->Rect().anchoredPosition.y = 0;
     if (Node* bg = objBackground ? objBackground->Find("background") : nullptr; bg && bg->IsUI())
         bg->Rect().anchoredPosition.y = 0;
+    if (CustomerCareBridge* care = CustomerCareBridge::instance) care->ApplySafeArea();
 }
 
 bool UIController::OnBack() {

@@ -17,6 +17,7 @@
 #include "game/common/PopupAnimation.h"
 #include "game/menu/MainMenuController.h"
 #include "game/shop/ShopController.h"
+#include "game/social/CustomerCareBridge.h"
 
 namespace vestara {
 
@@ -133,8 +134,10 @@ void UIMenuController::CloseLoadingAds() {
 }
 
 void UIMenuController::ClickFeedback() {
-    // The feedback form opens here once customer care is part of the game.
-    Log::Info(kTag, "feedback asked for; customer care is not part of this build");
+    if (CustomerCareBridge* care = CustomerCareBridge::instance)
+        care->OpenFeedBack();
+    else
+        Log::Warn(kTag, "feedback asked for; there is no customer care in this run");
 }
 
 // ---- Safe area and back key.
@@ -147,6 +150,7 @@ void UIMenuController::ApplySafeArea() {
     std::vector<PanelAdjustLayout*> panels;
     GetNode().GetInChildren(panels);
     for (PanelAdjustLayout* p : panels) p->Apply();
+    if (CustomerCareBridge* care = CustomerCareBridge::instance) care->ApplySafeArea();
 }
 
 bool UIMenuController::OnBack() {

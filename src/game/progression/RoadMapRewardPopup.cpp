@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "engine/Button.h"
 #include "engine/Node.h"
@@ -171,6 +172,7 @@ void RoadMapRewardPopup::InitPopupEvent() { Open(*popupEvent); }
 
 void RoadMapRewardPopup::BottomButtonsBack() {
     if (UIController* ui = UIController::instance) ui->ShowBottomButton();
+    if (auto after = std::exchange(afterPrize, nullptr)) after();
 }
 
 void RoadMapRewardPopup::SubmitOnClick(Node& popup) {

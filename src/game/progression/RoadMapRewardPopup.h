@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -44,6 +45,9 @@ public:
     UIText* description = nullptr;
     NewItemPopup* newItemPopup = nullptr;
     TrophyAnim* trophyAnim = nullptr;  // the result's level strip (optional)
+    // Runs once when the announcement is over and the bottom buttons are back (the result's rating
+    // prompt waits for it, so two popups never open over each other).
+    std::function<void()> afterPrize;
 
     // Binds the popups below root; null (logged) when a part is missing.
     static RoadMapRewardPopup* Attach(Node& root);
@@ -71,7 +75,7 @@ public:
 private:
     void Open(Node& popup);
     void Wire(Node& popup, Button& submit);
-    static void BottomButtonsBack();
+    void BottomButtonsBack();
     bool submitting_ = false;
 };
 

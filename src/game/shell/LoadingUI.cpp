@@ -8,12 +8,15 @@
 #include "engine/UIImage.h"
 #include "engine/UIText.h"
 #include "game/shell/BootManager.h"
+#include "game/social/NativeCodeBridge.h"
 
 namespace vestara {
 
 std::string LoadingUI::VersionText(const std::string& appVersion, const std::string& bridgeValue) {
     return "Version: " + appVersion + "_" + bridgeValue;
 }
+
+std::string LoadingUI::NativeCodeBridgeValue() { return NativeCodeBridge::GetValue(); }
 
 float LoadingUI::FillTo(float knobX, float barWidth) {
     if (!(barWidth > 0)) return 0;

@@ -36,7 +36,7 @@ public:
     // "Version: " + the app's version + "_" + the native bridge's value.
     static std::string VersionText(const std::string& appVersion, const std::string& bridgeValue);
     // The native bridge's value: the device's web user-agent text, empty on this platform.
-    static std::string NativeCodeBridgeValue() { return {}; }
+    static std::string NativeCodeBridgeValue();
     // The part of a bar of width barWidth (centred on 0) that lies left of knobX, 0..1.
     static float FillTo(float knobX, float barWidth);
 

@@ -33,6 +33,7 @@
 #include "game/shell/ContextScreenManager.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/LoadingUI.h"
+#include "game/social/SocialScenes.h"
 #include "game/shell/ModelLoading.h"
 #include "game/tutorial/FeatureTUT.h"
 #include "game/tutorial/HomeTutorialPanel.h"
@@ -177,6 +178,7 @@ void ShellScenes::BuildBoot(Node& root, const ShellContext& context) {
     boot->initAttribution = [] {
         if (AdjustManager::instance) AdjustManager::instance->InitSdk();
     };
+    SocialScenes::BuildBoot(root, context);
     BuildLoadingScreen(root, context, boot);
     auto* tracking = root.CreateChild("ContextScreenManager")->Add<ContextScreenManager>();
     tracking->startAdService = [] {
@@ -198,10 +200,12 @@ void ShellScenes::BuildMainMenu(Node& root, const ShellContext& context) {
     if (Node* search = home->Find("findCompetitorPanel")) FindCompetitorPanel::Attach(*search);
     if (Node* settings = home->Find("settingPanel")) SettingController::Attach(*settings);
     DailyFeatures::Attach(*home);
+    SocialScenes::BuildMainMenu(*home, context);
 }
 
 void ShellScenes::BuildGamePlay(Node& root, const ShellContext& context) {
-    if (context.prefabs) GamePlayScene::Build(root, *context.prefabs);
+    if (!context.prefabs || !GamePlayScene::Build(root, *context.prefabs)) return;
+    if (Node* screen = root.Find("gameplay")) SocialScenes::BuildGamePlay(*screen, context);
 }
 
 }  // namespace vestara

@@ -41,7 +41,7 @@ TEST(MainMenuSceneTest, TheFeaturesOfTheGameHaveTheirEntriesAndTheOnesToComeStay
         {"panelSafe/btnDailyLogin", false},  // after the first match's tutorial
         {"panelSafe/btnMoreGame", false},
         {"panelSafe/btnFlashSale", false},  // a sale needs the server time
-        {"panelSafe/socialLinks", false},
+        {"panelSafe/socialLinks", true},
         {"panelSafe/btnFeedback", false},
     };
     for (const Row& row : rows) {

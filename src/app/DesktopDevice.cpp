@@ -1,0 +1,42 @@
+#include "app/DesktopDevice.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+extern char** environ;
+
+namespace vestara {
+
+DesktopDevice::~DesktopDevice() { Reap(); }
+
+void DesktopDevice::Open(const std::string& url) {
+    Device::Open(url);
+    Reap();
+    if (!launchBrowser_) return;
+    // argv: the opener and the address, nothing else; no shell ever sees the address.
+    std::string program = opener;
+    std::string argument = url;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = 0;
+    const int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        Log::Warn("device", "cannot start ", program, " to open the address: ", std::strerror(rc));
+        return;
+    }
+    children_.push_back(pid);
+}
+
+void DesktopDevice::Reap() {
+    std::erase_if(children_, [](pid_t pid) {
+        int status = 0;
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        return r == pid || (r < 0 && errno == ECHILD);
+    });
+}
+
+}  // namespace vestara
