@@ -22,6 +22,7 @@
 #include "game/events/EventModeController.h"
 #include "game/events/EventRanking.h"
 #include "game/events/LeaderboardEventListAdapter.h"
+#include "game/events/ListEventModeController.h"
 #include "game/events/RewardEventMode.h"
 #include "game/menu/MainMenuController.h"
 #include "game/menu/UIMenuController.h"
@@ -316,6 +317,8 @@ void EventPanelController::NotReadyToPlay() {
 void EventPanelController::SetPlayButton(bool on) {
     Show(btnPlay, on);
     btnPlay->interactable = true;
+    // Beside the ad option when there is one, else in the middle.
+    SetX(&btnPlay->GetNode(), on && topicEvent.entry_fee_gem > 0 ? kPlayButtonX : 0);
     if (on && topicEvent.entry_fee_gem > 0) {
         Show(boxPlayPrice, true);
         playPriceText->SetText(std::to_string(topicEvent.entry_fee_gem));
@@ -584,7 +587,7 @@ void EventPanelController::OnPlay() {
     MainMenuController* menu = MainMenuController::instance;
     if (!menu) return;
     if (EventModeController* events = EventModeController::instance) events->currentEvent = event;
-    GetNode().SetActive(false);
+    HideForMatch();
     // The fee is taken once the match is ready, never for a match that cannot start.
     menu->StartEventGame(event, [fee] {
         GameManager* p = GameManager::instance;
@@ -606,10 +609,18 @@ void EventPanelController::OnPlayByAds() {
         RewardedState::Play_Event, RewardedPlacementName::EventPlay, *this,
         [this, event] {
             if (EventModeController* events = EventModeController::instance) events->currentEvent = event;
-            GetNode().SetActive(false);
+            HideForMatch();
             if (MainMenuController* menu = MainMenuController::instance) menu->StartEventGame(event);
         },
         [] {});
+}
+
+void EventPanelController::HideForMatch() {
+    // The opponent search opens beneath the event screens: both make way.
+    GetNode().SetActive(false);
+    EventMenuController* host = EventMenuController::instance;
+    if (host && host->listEventPanel && host->listEventPanel->GetNode().ActiveSelf()) host->listEventPanel->HidePanel();
+    if (host) host->isShowListEventPanel = false;
 }
 
 void EventPanelController::ClosePanel() {

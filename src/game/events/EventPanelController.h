@@ -28,6 +28,7 @@ public:
     static constexpr const char* kPrefab = "events/event_panel";
     static constexpr float kMarkerX = 103.f;
     static constexpr float kMarkerSeconds = 0.3f;
+    static constexpr float kPlayButtonX = -150.f;
     static constexpr float kTabSeconds = 0.3f;
     static constexpr float kOtherPageSeconds = 0.5f;
     static constexpr float kCloseHideSeconds = 0.5f;
@@ -113,7 +114,7 @@ private:
     void UpdateTimer();
     void ShowBottom(Node* only);
     Routine FinishDownload();
-    void StartMatch();
+    void HideForMatch();
     bool Running() const;
 
     ScopedConnection backHandler_;

@@ -26,7 +26,10 @@ std::string Tasks(int version, int firstTask) {
         .dump();
 }
 
-std::string Catalogue(int version) { return json{{"version", version}, {"types", json::array()}}.dump(); }
+// A playable catalogue: one category with one shipped item.
+std::string Catalogue(int version) {
+    return json{{"version", version}, {"types", {{{"type", 1}, {"items", {{{"id", 90001}, {"in_local", 1}}}}}}}}.dump();
+}
 
 class LoaderTest : public ::testing::Test {
 protected:

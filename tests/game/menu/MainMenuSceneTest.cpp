@@ -34,7 +34,7 @@ TEST(MainMenuSceneTest, TheFeaturesOfTheGameHaveTheirEntriesAndTheOnesToComeStay
         {"panelSafe/topBar/avatarFrame/playerAvatar", true},
         {"panelSafe/topBar/trophyBar/txtTrophies", true},
         {"panelSafe/bottomBar/btnRoadmap", false},
-        {"panelSafe/btnEvent", false},
+        {"panelSafe/btnEvent", true},
         {"panelSafe/btnMission", false},
         {"panelSafe/btnSpin", false},
         {"panelSafe/btnDailyLogin", false},
