@@ -341,7 +341,7 @@ void LoadDataController::LoadByteOnServer(const std::string& dataFile,
             done(std::nullopt);
             return;
         }
-        WriteCache(dataFile, *bytes);
+        WritePictureCache(dataFile, *bytes);
         done(std::move(bytes));
     });
 }
@@ -388,7 +388,7 @@ void LoadDataController::LoadSprite(const std::string& dataFile, int32_t inLocal
     }
     FetchServerBytes(dataFile, [this, dataFile, done = std::move(done)](std::optional<std::string> bytes) {
         SpritePtr sprite = bytes ? MakeSprite(*bytes, "served " + dataFile) : nullptr;
-        if (sprite) WriteCache(dataFile, *bytes);
+        if (sprite) WritePictureCache(dataFile, *bytes);
         done(std::move(sprite));
     });
 }
@@ -459,6 +459,15 @@ std::optional<std::string> LoadDataController::CachedFile(const std::string& dat
 bool LoadDataController::HasCached(const std::string& dataFile) const {
     Files* files = GetRuntime().files;
     return files && Files::IsSafeRelativePath(dataFile) && files->Exists(kCacheRoot, dataFile);
+}
+
+void LoadDataController::WritePictureCache(const std::string& dataFile, const std::string& bytes) {
+    // Pictures and texts share the cache folder: a picture never takes a text file's name.
+    if (IsJsonName(dataFile)) {
+        Log::Warn(kTag, "a picture named ", dataFile, " is not cached: that name belongs to a text file");
+        return;
+    }
+    WriteCache(dataFile, bytes);
 }
 
 void LoadDataController::WriteCache(const std::string& dataFile, const std::string& bytes) {

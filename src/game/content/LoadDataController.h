@@ -148,6 +148,7 @@ private:
     std::optional<std::string> CachedFile(const std::string& dataFile) const;
     bool HasCached(const std::string& dataFile) const;
     void WriteCache(const std::string& dataFile, const std::string& bytes);
+    void WritePictureCache(const std::string& dataFile, const std::string& bytes);
     // Server text / bytes: done(body) on a 2xx answer, done(nullopt) otherwise.
     void FetchServerText(const std::string& dataFile, std::function<void(std::optional<std::string>)> done);
     void FetchServerBytes(const std::string& dataFile, std::function<void(std::optional<std::string>)> done);
