@@ -1,7 +1,7 @@
 // End-to-end: the game against the development backend (scenario "full") played by taps: the
-// event list, the asset download of an event topic, joining for cash, an event match opened with
-// its fee taken once; and, on a later launch after the event's end, the result popup that pays
-// once by rank.
+// event list, the asset download of an event topic, joining for cash, an event match with its fee
+// taken once and its score added to the total; and, on a later launch after the event's end, the
+// result popup that pays once by rank.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -117,6 +117,12 @@ TEST(EventsE2e, AnEventIsJoinedForCashPlayedForItsFeeAndPaidOnceByRankAfterItsEn
         const json events = game.Ask("events")["events"];
         EXPECT_EQ(Count(events, "sink", "event_join"), 1);
         EXPECT_EQ(Count(events, "sink", "event_play"), 1);
+        // The look submitted: the match's score adds to the event's total.
+        Script(game, {"wear 1002", "wear 4001", "wear 12001", "wear 1002", "judge win", "step 1", "tap btnSubmit", "step 1",
+                      "tap btnConfirmSubmit"});
+        WaitShown(game, "GamePlay/gameplay/rayCast/popupResult");
+        Script(game, {"step 3"});
+        EXPECT_GT(game.Ask("pref get SCORE_EVENT_101")["value"].get<int>(), 0);
         // A great total for the end result.
         Script(game, {"pref set SCORE_EVENT_101 int 100000", "quit"});
     }
