@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "game/events/EventRanking.h"
 #include "game/events/RankElement.h"
+#include "game/events/TemplateCells.h"
 
 namespace vestara {
 
@@ -23,20 +24,13 @@ LeaderboardEventListAdapter* LeaderboardEventListAdapter::Attach(Node& listNode)
                                                              : listNode.Add<LeaderboardEventListAdapter>();
     self->list = recycling;
     self->prefabs_ = std::make_unique<Prefabs>(listNode.GetRuntime(), nullptr, nullptr);
-    auto token = self->Token();
-    recycling->makeCell = [self, token](Node& parent) -> Node* {
-        if (token.expired()) return nullptr;
-        Node* cell = self->prefabs_->Clone(*self->list->CellTemplate(), &parent);
-        if (!cell) return nullptr;
-        cell->SetActive(true);
-        RankElement::Attach(*cell);
-        return cell;
-    };
-    recycling->bindCell = [self, token](int index, Node& cell) {
-        if (token.expired() || index < 0 || static_cast<size_t>(index) >= self->items.size()) return;
-        if (auto* row = cell.Get<RankElement>())
-            row->Init(index + 1, self->items[static_cast<size_t>(index)].userModel, self->day, self->topicEventModel);
-    };
+    TemplateCells::Use(*recycling, *self->prefabs_, *self, [](Node& cell) { RankElement::Attach(cell); },
+                       [self](int index, Node& cell) {
+                           if (index < 0 || static_cast<size_t>(index) >= self->items.size()) return;
+                           if (auto* row = cell.Get<RankElement>())
+                               row->Init(index + 1, self->items[static_cast<size_t>(index)].userModel, self->day,
+                                         self->topicEventModel);
+                       });
     return self;
 }
 

@@ -12,6 +12,7 @@
 #include "game/events/EventActiveThumb.h"
 #include "game/events/EventCompletedThumb.h"
 #include "game/events/EventModeController.h"
+#include "game/events/TemplateCells.h"
 
 namespace vestara {
 
@@ -43,17 +44,12 @@ ListEventElement* ListEventElement::Attach(Node& element, Node& noLiveMarker) {
     live->onClick.Connect([self, token] { if (!token.expired()) self->InitLive(); }).Release();
     upcoming->onClick.Connect([self, token] { if (!token.expired()) self->InitUpcoming(); }).Release();
     completed->onClick.Connect([self, token] { if (!token.expired()) self->InitCompleted(); }).Release();
-    rowsList->makeCell = [self, token](Node& parent) -> Node* {
-        if (token.expired()) return nullptr;
-        Node* cell = self->prefabs_->Clone(*self->list->CellTemplate(), &parent);
-        if (!cell) return nullptr;
-        cell->SetActive(true);
-        EventActiveThumb::Attach(*cell->Find("activeThumb"));
-        EventCompletedThumb::Attach(*cell->Find("completedThumb"));
-        return cell;
+    auto attach = [](Node& cell) {
+        EventActiveThumb::Attach(*cell.Find("activeThumb"));
+        EventCompletedThumb::Attach(*cell.Find("completedThumb"));
     };
-    rowsList->bindCell = [self, token](int index, Node& cell) {
-        if (token.expired() || index < 0 || static_cast<size_t>(index) >= self->rows.size()) return;
+    TemplateCells::Use(*rowsList, *self->prefabs_, *self, attach, [self](int index, Node& cell) {
+        if (index < 0 || static_cast<size_t>(index) >= self->rows.size()) return;
         const EventModel& event = self->rows[static_cast<size_t>(index)];
         Node* active = cell.Find("activeThumb");
         Node* done = cell.Find("completedThumb");
@@ -65,7 +61,7 @@ ListEventElement* ListEventElement::Attach(Node& element, Node& noLiveMarker) {
         } else if (auto* t = active->Get<EventActiveThumb>()) {
             t->Init(event, self->tab == Tab::Upcoming);
         }
-    };
+    });
     return self;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/Runtime.h"
 #include "engine/core/Log.h"
 #include "game/events/EventIcon.h"
+#include "game/events/TemplateCells.h"
 
 namespace vestara {
 
@@ -30,19 +31,13 @@ ListEventMenu* ListEventMenu::Attach(Node& carousel) {
     self->loading = spinner;
     self->prefabs_ = std::make_unique<Prefabs>(carousel.GetRuntime(), nullptr, nullptr);
     auto token = self->Token();
-    list->makeCell = [self, token](Node& parent) -> Node* {
-        if (token.expired()) return nullptr;
-        Node* cell = self->prefabs_->Clone(*self->eventIcons->CellTemplate(), &parent);
-        if (!cell) return nullptr;
-        cell->SetActive(true);
-        EventIcon::Attach(*cell);
-        return cell;
-    };
-    list->bindCell = [self, token](int index, Node& cell) {
-        if (token.expired() || self->cards.empty()) return;
-        cell.SetActive(true);
-        if (auto* card = cell.Get<EventIcon>()) card->Init(self->cards[static_cast<size_t>(index) % self->cards.size()]);
-    };
+    TemplateCells::Use(*list, *self->prefabs_, *self, [](Node& cell) { EventIcon::Attach(cell); },
+                       [self](int index, Node& cell) {
+                           if (self->cards.empty() || index < 0) return;
+                           cell.SetActive(true);
+                           if (auto* card = cell.Get<EventIcon>())
+                               card->Init(self->cards[static_cast<size_t>(index) % self->cards.size()]);
+                       });
     list->dragBegan.Connect([self, token] {
         if (!token.expired()) self->isDrag = true;
     }).Release();

@@ -6,6 +6,7 @@
 #include "engine/Runtime.h"
 #include "engine/core/Log.h"
 #include "game/events/RewardElement.h"
+#include "game/events/TemplateCells.h"
 
 namespace vestara {
 
@@ -21,19 +22,11 @@ RewardEventModeListAdapter* RewardEventModeListAdapter::Attach(Node& listNode) {
                                                             : listNode.Add<RewardEventModeListAdapter>();
     self->list = recycling;
     self->prefabs_ = std::make_unique<Prefabs>(listNode.GetRuntime(), nullptr, nullptr);
-    auto token = self->Token();
-    recycling->makeCell = [self, token](Node& parent) -> Node* {
-        if (token.expired()) return nullptr;
-        Node* cell = self->prefabs_->Clone(*self->list->CellTemplate(), &parent);
-        if (!cell) return nullptr;
-        cell->SetActive(true);
-        RewardElement::Attach(*cell);
-        return cell;
-    };
-    recycling->bindCell = [self, token](int index, Node& cell) {
-        if (token.expired() || index < 0 || static_cast<size_t>(index) >= self->tiers.size()) return;
-        if (auto* row = cell.Get<RewardElement>()) row->Init(self->tiers[static_cast<size_t>(index)]);
-    };
+    TemplateCells::Use(*recycling, *self->prefabs_, *self, [](Node& cell) { RewardElement::Attach(cell); },
+                       [self](int index, Node& cell) {
+                           if (index < 0 || static_cast<size_t>(index) >= self->tiers.size()) return;
+                           if (auto* row = cell.Get<RewardElement>()) row->Init(self->tiers[static_cast<size_t>(index)]);
+                       });
     return self;
 }
 
