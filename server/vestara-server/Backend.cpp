@@ -174,6 +174,28 @@ struct Backend::Impl {
         res.set_content(std::move(*bytes), type ? std::string(type) : ContentTypeFor(*path));
     }
 
+    // An export file: the current scenario's own copy (SCENARIOS/<name>/export/<file>) when it
+    // has one, else the tree's.
+    void ServeExport(const std::string& file, httplib::Response& res) {
+        std::string name;
+        {
+            std::lock_guard lock(scenarioMutex);
+            name = scenarioName;
+        }
+        if (!name.empty()) {
+            auto own = Files::ResolveUnder(options.scenariosDir, name + "/export/" + file);
+            std::error_code ec;
+            if (own && fs::is_regular_file(*own, ec)) {
+                if (auto bytes = Files::ReadWholeFile(*own)) {
+                    res.status = 200;
+                    res.set_content(std::move(*bytes), kJson);
+                    return;
+                }
+            }
+        }
+        ServeFile("export/" + file, res, kJson);
+    }
+
     bool DevAllowed(const httplib::Request& req, httplib::Response& res) {
         if (IsLoopbackPeer(req.remote_addr)) return true;
         Log::Warn(kTag, "refusing ", req.method, " ", Printable(req.path), " from ", req.remote_addr, ": development controls are loopback-only");
@@ -222,7 +244,7 @@ int Backend::Start() {
     });
 
     http.Get(R"(/export/(.+))", [&m](const httplib::Request& req, httplib::Response& res) {
-        m.Serve("export", res, [&](httplib::Response& r) { m.ServeFile("export/" + req.matches[1].str(), r, kJson); });
+        m.Serve("export", res, [&](httplib::Response& r) { m.ServeExport(req.matches[1].str(), r); });
     });
     http.Get(R"(/cdn/(.+))", [&m](const httplib::Request& req, httplib::Response& res) {
         m.Serve("cdn", res, [&](httplib::Response& r) { m.ServeFile("cdn/" + req.matches[1].str(), r, nullptr); });

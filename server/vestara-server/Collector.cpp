@@ -62,6 +62,14 @@ Collector::Result Collector::Append(std::string_view body, size_t* stored) {
         Log::Warn(kTag, "refusing a batch that is neither an event nor a list of events");
         return Result::Invalid;
     }
+    // Every entry must be an event (an object with a name), or nothing of the batch is kept.
+    for (const auto& e : *events) {
+        auto name = e.is_object() ? e.find("name") : e.end();
+        if (!e.is_object() || name == e.end() || !name->is_string() || name->get_ref<const std::string&>().empty()) {
+            Log::Warn(kTag, "refusing a batch with an entry that is not an event: ", DumpJson(e).substr(0, 80));
+            return Result::Invalid;
+        }
+    }
     std::string lines;
     for (const auto& e : *events) {
         lines += DumpJson(e);

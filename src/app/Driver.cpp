@@ -120,6 +120,7 @@ Driver::Driver(Runtime& runtime, double frameDt)
     AddProfileCommands(table);
     AddSettingsCommands(table);
     AddSocialCommands(table);
+    AddEventsCommands(table);
     table.Add("help", {"help"}, [this](Driver&, std::string_view) {
         return json{{"ok", true}, {"commands", commands_->Usages()}};
     });

@@ -79,7 +79,8 @@ TEST(AdsE2e, ARewardedAdFromTheMenuPausesGameTimeRewardsAndGivesTheMusicBack) {
     game.Ask("step 1.5");  // the next ad loads
     json complete;
     std::vector<std::string> events = AdEvents(game, &complete);
-    EXPECT_EQ(events, (std::vector<std::string>{"ad_request", "ad_impression", "ad_complete", "ad_request"}));
+    // The first ad of the install day (recorded by the notification set-up) is counted too.
+    EXPECT_EQ(events, (std::vector<std::string>{"ad_request", "d0_ad_reward_1imps", "ad_impression", "ad_complete", "ad_request"}));
     EXPECT_EQ(complete["end_type"], "done");
     EXPECT_EQ(complete["placement"], "spin");
     EXPECT_GE(complete["ad_duration"].get<double>(), 5000);

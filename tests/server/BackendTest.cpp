@@ -320,5 +320,33 @@ TEST_F(BackendTest, CollectorAppendsOneEventPerLine) {
     EXPECT_EQ(json::parse(Get("/dev/state")->body)["collected"], 4);
 }
 
+TEST_F(BackendTest, AScenarioServesItsOwnExportCopiesAndOthersTheTreesOnes) {
+    const auto scenarios = dir_.Path() / "tree/scenarios";
+    WriteText(scenarios / "update.json", R"({"parameters":{}})");
+    WriteText(scenarios / "update/export/topics.json", R"({"version":2,"topics":[]})");
+    const std::string base = ReadText(dir_.Path() / "tree/export/topics.json");
+    EXPECT_EQ(Get("/export/topics.json")->body, base);
+    ASSERT_EQ(Post("/dev/scenario", R"({"name":"update"})")->status, 200);
+    EXPECT_EQ(Get("/export/topics.json")->body, R"({"version":2,"topics":[]})");
+    EXPECT_EQ(Get("/export/tasks.json")->body, ReadText(dir_.Path() / "tree/export/tasks.json")) << "no own copy";
+    EXPECT_EQ(Get("/export/..%2F..%2Ffull.json")->status, 404);
+    ASSERT_EQ(Post("/dev/scenario", R"({"name":"full"})")->status, 200);
+    EXPECT_EQ(Get("/export/topics.json")->body, base);
+}
+
+TEST_F(BackendTest, ABatchWithAnEntryThatIsNotAnEventIsRefusedWhole) {
+    std::filesystem::path file = CollectFile();
+    ASSERT_EQ(Post("/collect", R"({"name":"first"})")->status, 204);
+    const std::string kept = ReadText(file);
+    for (const char* bad : {R"([{"name":"a"},1,"s",null])", R"({"events":[{"name":"a"},{"params":{}}]})",
+                            R"([{"name":""}])", R"([{"name":7}])", R"([[{"name":"a"}]])"}) {
+        auto r = Post("/collect", bad);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 400) << bad;
+    }
+    EXPECT_EQ(ReadText(file), kept);
+    EXPECT_EQ(json::parse(Get("/dev/state")->body)["collected"], 1);
+}
+
 }  // namespace
 }  // namespace vestara::server

@@ -20,5 +20,6 @@ void AddAdCommands(DriverCommands& table);          // ads (AdCommands.cpp)
 void AddProfileCommands(DriverCommands& table);     // profile (ProfileCommands.cpp)
 void AddSettingsCommands(DriverCommands& table);    // settings (SettingsCommands.cpp)
 void AddSocialCommands(DriverCommands& table);      // social (SocialCommands.cpp)
+void AddEventsCommands(DriverCommands& table);      // eventmode, downloads (EventsCommands.cpp)
 
 }  // namespace vestara

@@ -10,6 +10,8 @@
 #include "engine/core/Log.h"
 #include "game/config/FirebaseController.h"
 #include "game/content/ContentPaths.h"
+#include "game/shell/GameManager.h"
+#include "engine/Scenes.h"
 #include "io/Assets.h"
 #include "io/Http.h"
 #include "io/ImageCodec.h"
@@ -31,6 +33,10 @@ bool UsableText(std::string_view name, std::string_view text, std::string_view s
     nlohmann::json doc;
     return ParseJson(text, doc, source);
 }
+
+// A list the game can use: a topic list with topics; a task list with tasks and categories.
+bool UsableList(const TopicData& d) { return !d.topics.empty(); }
+bool UsableList(const TaskData& d) { return !d.tasks.empty() && !d.types.empty(); }
 
 // PNG or JPEG by their signatures; anything else from a server is not cached as a picture.
 bool LooksLikePicture(std::string_view bytes) {
@@ -72,7 +78,50 @@ bool LoadDataController::IsEventMatch() { return instance && instance->gameMode 
 std::string LoadDataController::CurrentTopicName() { return instance ? instance->topic.name : std::string(); }
 
 void LoadDataController::Start() {
-    if (instance == this) StartUpLoad();
+    if (instance != this) return;
+    // The published change log arrives after the start-up load began: newer lists are fetched then.
+    if (FirebaseController* remote = FirebaseController::instance)
+        valuesApplied_ = remote->valuesApplied.Connect([this] { LoadNewerLists(); });
+    StartUpLoad();
+}
+
+bool LoadDataController::ChangeLogNewer(const std::string& dataFile, int32_t loaded) const {
+    const FirebaseController* remote = Remote();
+    if (!remote) return false;
+    auto it = remote->changeLogData.find(dataFile);
+    return it != remote->changeLogData.end() && it->second.version > loaded;
+}
+
+void LoadDataController::LoadNewerLists() {
+    if (!isDataLoaded) {
+        // The start-up load reads the change log as it goes; one more pass after it ends.
+        reloadAfterStartUp_ = true;
+        return;
+    }
+    if (GameManager::instance && GameManager::instance->stateGame == StateGame::PlayGame) {
+        // A match in progress keeps its lists: the load waits for the next scene.
+        if (!waitingForScene_) {
+            waitingForScene_ = true;
+            sceneChanged_ = GetRuntime().GetScenes().changed.Connect([this](const std::string&) {
+                if (!waitingForScene_) return;
+                waitingForScene_ = false;
+                Invoke(0.f, [this] { LoadNewerLists(); });
+            });
+        }
+        return;
+    }
+    if (reloading_ || (!ChangeLogNewer(kTopicsFile, loadedTopics_.version) && !ChangeLogNewer(kTasksFile, taskData.version)))
+        return;
+    reloading_ = true;
+    Log::Info(kTag, "the published change log names newer lists; loading them");
+    GetListTopicsData(kTopicsFile, [this](bool) {
+        topicData.clear();
+        for (const Topic& t : loadedTopics_.topics) topicData[t.id] = t;
+        GetTasksData(kTasksFile, [this](bool) {
+            reloading_ = false;
+            AfterTasks();
+        });
+    });
 }
 
 // ---- Start-up load -----------------------------------------------------------------------------
@@ -105,6 +154,10 @@ void LoadDataController::AfterTasks() {
     typeData.clear();
     for (const Types& t : taskData.types) typeData[t.id] = t;
     isDataLoaded = true;
+    if (reloadAfterStartUp_) {
+        reloadAfterStartUp_ = false;
+        Invoke(0.f, [this] { LoadNewerLists(); });
+    }
     Log::Info(kTag, "content loaded: ", topicData.size(), " topics, ", taskData.tasks.size(), " tasks, ",
               taskData.types.size(), " categories");
     dataLoaded.Emit();
@@ -115,8 +168,13 @@ void LoadDataController::AfterTasks() {
 template <class List>
 void LoadDataController::GetVersionedList(const std::string& dataFile, List& out, std::function<void(bool)> done) {
     List cached, shipped;
-    if (auto text = CachedFile(dataFile); text && !text->empty()) {
-        if (!ParseRecord(*text, cached, "cached " + dataFile)) cached = List{};
+    if (auto text = CachedFile(dataFile)) {
+        if (text->empty() || !ParseRecord(*text, cached, "cached " + dataFile) || !UsableList(cached)) {
+            // A bad cached copy would stand for ever against the shipped one: it goes.
+            Log::Warn(kTag, "the cached ", dataFile, " is not a usable list; removed, the shipped copy is used");
+            cached = List{};
+            if (Files* files = GetRuntime().files) files->Remove(kCacheRoot, dataFile);
+        }
     }
     if (auto text = ShippedText(dataFile); text && !text->empty()) {
         if (!ParseRecord(*text, shipped, "shipped " + dataFile)) shipped = List{};
@@ -143,7 +201,7 @@ void LoadDataController::GetVersionedList(const std::string& dataFile, List& out
     Log::Info(kTag, dataFile, ": local version ", local, ", change log ", wanted, "; fetching the server copy");
     FetchServerText(dataFile, [this, &out, dataFile, local, done = std::move(done)](std::optional<std::string> body) {
         List served;
-        if (body && !body->empty() && ParseRecord(*body, served, "served " + dataFile)) {
+        if (body && !body->empty() && ParseRecord(*body, served, "served " + dataFile) && UsableList(served)) {
             WriteCache(dataFile, *body);
             out = std::move(served);
             if (done) done(true);
@@ -198,18 +256,40 @@ void LoadDataController::GetText(const std::string& dataFile, std::function<void
 }
 
 void LoadDataController::LoadItemDataOnServer(int32_t topicID, std::function<void(bool)> done,
-                                              std::function<void(const std::string&)> onText) {
+                                              std::function<void(const std::string&)> onText, bool cache) {
     std::string file = TopicFile(topicID);
-    FetchServerText(file, [this, file, done = std::move(done), onText = std::move(onText)](std::optional<std::string> body) {
+    FetchServerText(file, [this, file, cache, done = std::move(done), onText = std::move(onText)](std::optional<std::string> body) {
         if (!body) {
             if (done) done(false);
             return;
         }
-        bool usable = UsableText(file, *body, "served " + file);
-        if (usable) WriteCache(file, *body);
+        ItemData data;
+        bool usable = !body->empty() && ParseRecord(*body, data, "served " + file) && UsableCatalogue(data);
+        if (!usable) Log::Warn(kTag, "the served ", file, " is not a catalogue with items; not kept");
+        if (usable && cache) WriteCache(file, *body);
         if (onText) onText(usable ? *body : std::string());
         if (done) done(usable);
     });
+}
+
+bool LoadDataController::UsableCatalogue(const ItemData& data) {
+    return std::any_of(data.types.begin(), data.types.end(), [](const ItemType& t) { return !t.items.empty(); });
+}
+
+void LoadDataController::SaveTopicFile(int32_t topicID, const std::string& text) {
+    if (!text.empty()) WriteCache(TopicFile(topicID), text);
+}
+
+bool LoadDataController::PicturesPresent(const ItemData& data) const {
+    for (const ItemType& type : data.types) {
+        for (const Item& item : type.items) {
+            if (item.in_local != 0) continue;
+            const bool present = (!item.image.empty() && HasCached(item.image)) ||
+                                 (!item.thumb_bottom.empty() && HasCached(item.thumb_bottom));
+            if (!present) return false;
+        }
+    }
+    return true;
 }
 
 void LoadDataController::CheckAvailableUpdate(int32_t topicID, std::function<void(int)> checkDone) {
@@ -217,7 +297,16 @@ void LoadDataController::CheckAvailableUpdate(int32_t topicID, std::function<voi
     std::string file = TopicFile(topicID);
     auto cached = CachedFile(file);
     ItemData data;
-    if (!cached || cached->empty() || !ParseRecord(*cached, data, "cached " + file)) {
+    if (!cached || cached->empty() || !ParseRecord(*cached, data, "cached " + file) || !UsableCatalogue(data)) {
+        if (cached && !cached->empty()) {
+            Log::Warn(kTag, "the cached ", file, " is not a catalogue with items; removed");
+            if (Files* files = GetRuntime().files) files->Remove(kCacheRoot, file);
+        }
+        checkDone(2);
+        return;
+    }
+    // A catalogue cached before its pictures (an older run killed mid-download) is not present.
+    if (!PicturesPresent(data)) {
         checkDone(2);
         return;
     }
@@ -252,7 +341,7 @@ void LoadDataController::LoadByteOnServer(const std::string& dataFile,
             done(std::nullopt);
             return;
         }
-        WriteCache(dataFile, *bytes);
+        WritePictureCache(dataFile, *bytes);
         done(std::move(bytes));
     });
 }
@@ -299,7 +388,7 @@ void LoadDataController::LoadSprite(const std::string& dataFile, int32_t inLocal
     }
     FetchServerBytes(dataFile, [this, dataFile, done = std::move(done)](std::optional<std::string> bytes) {
         SpritePtr sprite = bytes ? MakeSprite(*bytes, "served " + dataFile) : nullptr;
-        if (sprite) WriteCache(dataFile, *bytes);
+        if (sprite) WritePictureCache(dataFile, *bytes);
         done(std::move(sprite));
     });
 }
@@ -370,6 +459,15 @@ std::optional<std::string> LoadDataController::CachedFile(const std::string& dat
 bool LoadDataController::HasCached(const std::string& dataFile) const {
     Files* files = GetRuntime().files;
     return files && Files::IsSafeRelativePath(dataFile) && files->Exists(kCacheRoot, dataFile);
+}
+
+void LoadDataController::WritePictureCache(const std::string& dataFile, const std::string& bytes) {
+    // Pictures and texts share the cache folder: a picture never takes a text file's name.
+    if (IsJsonName(dataFile)) {
+        Log::Warn(kTag, "a picture named ", dataFile, " is not cached: that name belongs to a text file");
+        return;
+    }
+    WriteCache(dataFile, bytes);
 }
 
 void LoadDataController::WriteCache(const std::string& dataFile, const std::string& bytes) {

@@ -81,13 +81,19 @@ public:
     void GetTasksData(const std::string& dataFile, std::function<void(bool)> done);
     // The cached copy, else the shipped text, else the server text (cached). Empty on failure.
     void GetText(const std::string& dataFile, std::function<void(const std::string&)> done);
-    // The topic catalogue from the server: onText gets the fetched text (cached), then done(true)
-    // when it is not empty; done(false) on failure.
+    // The topic catalogue from the server: onText gets the fetched text (cached unless `cache` is
+    // false), then done(true) when it is a catalogue with items; done(false) otherwise.
     void LoadItemDataOnServer(int32_t topicID, std::function<void(bool)> done,
-                              std::function<void(const std::string&)> onText);
-    // 2: nothing cached; 1: the cached catalogue is older than the change log's version; 0: it
-    // is not. Without a change-log entry: 2 when nothing is cached, else 0.
+                              std::function<void(const std::string&)> onText, bool cache = true);
+    // 2: nothing usable cached (or pictures of it missing); 1: the cached catalogue is older than
+    // the change log's version; 0: it is not. Without a change-log entry: 2 or 0.
     void CheckAvailableUpdate(int32_t topicID, std::function<void(int)> checkDone);
+    // A catalogue the game can play: at least one category with items.
+    static bool UsableCatalogue(const ItemData& data);
+    // Caches a topic catalogue whose pictures are all in.
+    void SaveTopicFile(int32_t topicID, const std::string& text);
+    // Every picture of the catalogue that is not shipped is in the cache.
+    bool PicturesPresent(const ItemData& data) const;
     // GET of any URL. On failure "Errrrrrorrrr" is logged and failed (when given) is called.
     void GetAPIResource(const std::string& url, std::function<void(const std::string&)> done,
                         std::function<void()> failed = {});
@@ -145,6 +151,7 @@ private:
     std::optional<std::string> CachedFile(const std::string& dataFile) const;
     bool HasCached(const std::string& dataFile) const;
     void WriteCache(const std::string& dataFile, const std::string& bytes);
+    void WritePictureCache(const std::string& dataFile, const std::string& bytes);
     // Server text / bytes: done(body) on a 2xx answer, done(nullopt) otherwise.
     void FetchServerText(const std::string& dataFile, std::function<void(std::optional<std::string>)> done);
     void FetchServerBytes(const std::string& dataFile, std::function<void(std::optional<std::string>)> done);
@@ -157,7 +164,16 @@ private:
     int32_t Trophies() const;
     int32_t ChooseTask(const std::vector<const TaskGame*>& candidates);
 
+    // Newer lists named by a change log published after the start-up load.
+    void LoadNewerLists();
+    bool ChangeLogNewer(const std::string& dataFile, int32_t loaded) const;
+
     TopicData loadedTopics_;
+    ScopedConnection valuesApplied_;
+    ScopedConnection sceneChanged_;
+    bool reloadAfterStartUp_ = false;
+    bool reloading_ = false;
+    bool waitingForScene_ = false;
     bool startUpBegun_ = false;
     uint64_t catalogueRequest_ = 0;  // only the newest GetTopicData may set the catalogue
 };

@@ -128,11 +128,12 @@ void LoadDataController::GetTopicData(const std::string& dataFile, std::function
     }
     if (auto text = CachedFile(dataFile); text && !text->empty()) {
         ItemData data;
-        if (ParseRecord(*text, data, "cached " + dataFile)) {
+        if (ParseRecord(*text, data, "cached " + dataFile) && UsableCatalogue(data)) {
             ApplyCatalogue(std::move(data), request, done);
             return;
         }
-        Log::Warn(kTag, "the cached ", dataFile, " does not parse; fetching it again");
+        Log::Warn(kTag, "the cached ", dataFile, " is not a catalogue with items; removed and fetched again");
+        if (Files* files = GetRuntime().files) files->Remove(kCacheRoot, dataFile);
     }
     std::string eventFile = TopicFile(currentEvent.topic_id);
     FetchServerText(eventFile, [this, request, eventFile, done = std::move(done)](std::optional<std::string> body) {
@@ -142,7 +143,7 @@ void LoadDataController::GetTopicData(const std::string& dataFile, std::function
             return;
         }
         ItemData data;
-        if (body && !body->empty() && ParseRecord(*body, data, "served " + eventFile)) {
+        if (body && !body->empty() && ParseRecord(*body, data, "served " + eventFile) && UsableCatalogue(data)) {
             WriteCache(eventFile, *body);
             ApplyCatalogue(std::move(data), request, done);
             return;

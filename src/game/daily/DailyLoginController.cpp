@@ -13,6 +13,7 @@
 #include "game/daily/PopupClaimReward.h"
 #include "game/daily/PopupDailyLogin.h"
 #include "game/daily/SaleoffController.h"
+#include "game/menu/MainMenuController.h"
 #include "game/online/WorldTime.h"
 #include "game/shell/TutorialState.h"
 #include "io/Prefs.h"
@@ -122,7 +123,8 @@ bool DailyLoginController::ClaimDay(Runtime& runtime, const RewardDailyLogin& re
 
 void DailyLoginController::AutoOpen() {
     Runtime& runtime = GetRuntime();
-    const bool eventOpen = eventPanel && eventPanel->ActiveInHierarchy();
+    const MainMenuController* menu = MainMenuController::instance;
+    const bool eventOpen = (eventPanel && eventPanel->ActiveInHierarchy()) || (menu && menu->BackToEventPanel());
     const bool shown = TutorialState::Done(runtime) && !eventOpen;
     if (btnDailyLogin) btnDailyLogin->SetActive(shown);
     RefreshDot();

@@ -1,3 +1,4 @@
+#include "game/events/EventModeController.h"
 #include "game/match/GamePlayScene.h"
 
 #include <string>
@@ -118,6 +119,12 @@ bool GamePlayScene::Build(Node& root, Prefabs& prefabs) {
     scores->competitorScoreText = rightScore->GetNode().Add<Counting>();
     scores->competitorScoreText->text = rightScore;
     scene->CreateChild("WinRateController")->Add<WinRateController>();
+    // An event match's score adds to the event's total (a special play never does).
+    scores->SubmitScoreEvent = [](int32_t score) {
+        EventModeController* events = EventModeController::instance;
+        if (events && events->currentEvent) events->SubmitScoreEvent(score, events->currentEvent->event_id);
+    };
+    scores->isSpecialPlay = [] { return GameController::instance && GameController::instance->isSpecialPlay; };
 
     auto* models = scene->CreateChild("ModelController")->Add<ModelController>();
     models->player = playerRig;

@@ -19,6 +19,8 @@
 #include "game/daily/PopupDailyGift.h"
 #include "game/daily/PopupDailySpin.h"
 #include "game/content/LoadDataController.h"
+#include "game/events/EventMenuController.h"
+#include "game/events/EventModeController.h"
 #include "game/menu/FindCompetitorPanel.h"
 #include "game/menu/Transistion.h"
 #include "game/menu/UIMenuController.h"
@@ -226,6 +228,7 @@ void MainMenuController::CheckDailyShowPopup() {
         if (tutorialPanel) tutorialPanel->SetActive(true);
         return;
     }
+    if (BackToEventPanel()) return;
     // Only the server time says a cycle is over (the device clock may be moved).
     const WorldTime* time = WorldTime::instance;
     if (!time || time->currentState != WorldTime::State::Success) return;
@@ -237,13 +240,19 @@ void MainMenuController::CheckDailyShowPopup() {
     }
 }
 
-void MainMenuController::AutoOpenEventActivePanel() {
+bool MainMenuController::BackToEventPanel() const {
     const LoadDataController* loader = LoadDataController::instance;
     Prefs* prefs = GetRuntime().prefs;
-    if (!loader || loader->gameMode != GameMode::Event || !prefs) return;
-    if (PlayerPrefsX::GetBool(*prefs, PrefKeys::kIsSpecialPlay, false)) return;
-    // The event panel of the event just played opens here once events are part of the game.
-    Log::Info(kTag, "back from event ", loader->currentEvent.event_id, "; the event panel is not part of this build");
+    if (!loader || loader->gameMode != GameMode::Event || !prefs) return false;
+    if (PlayerPrefsX::GetBool(*prefs, PrefKeys::kIsSpecialPlay, false)) return false;
+    const EventModeController* events = EventModeController::instance;
+    return events && events->currentEvent && EventMenuController::instance;
+}
+
+void MainMenuController::AutoOpenEventActivePanel() {
+    // After an event match the player lands on its panel.
+    if (!BackToEventPanel()) return;
+    EventMenuController::instance->ShowEventPanel(*EventModeController::instance->currentEvent);
 }
 
 void MainMenuController::BottomTaskOnClick() {
@@ -302,16 +311,19 @@ void MainMenuController::StartGame() {
     ShowSearchPanel();
 }
 
-void MainMenuController::StartEventGame(const EventModel& eventData) {
+void MainMenuController::StartEventGame(const EventModel& eventData, std::function<bool()> chargeWhenReady) {
     LoadDataController* loader = LoadDataController::instance;
     if (!loader) {
         Log::Error(kTag, "no content loader; event ", eventData.event_id, " cannot be played");
         return;
     }
     auto token = Token();
-    const bool chosen = loader->StartEventGame(eventData, [this, token, id = eventData.event_id](bool ready) {
-        if (ready || token.expired() || matchStarting_) return;
-        Log::Warn(kTag, "the clothes of event ", id, " cannot be had");
+    const bool chosen = loader->StartEventGame(eventData, [this, token, id = eventData.event_id,
+                                                           charge = std::move(chargeWhenReady)](bool ready) {
+        if (token.expired() || matchStarting_) return;
+        if (ready && (!charge || charge())) return;
+        Log::Warn(kTag, ready ? "the entry fee of event " : "the clothes of event ", id,
+                  ready ? " could not be taken" : " cannot be had");
         if (UIMenuController* ui = UIMenuController::instance; ui && popupItemDataNull) ui->ShowPanel(*popupItemDataNull);
     });
     if (!chosen) {

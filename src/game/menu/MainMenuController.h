@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -55,13 +56,18 @@ public:
     static MainMenuController* Attach(Node& root);
 
     void StartGame();
-    void StartEventGame(const EventModel& eventData);
+    // chargeWhenReady (when given) takes the entry fee once the match's set-up has answered that
+    // it is ready; false there (nothing taken) stops the match as one that cannot be had.
+    void StartEventGame(const EventModel& eventData, std::function<bool()> chargeWhenReady = {});
     // The opponent is found and the match is chosen: logs the start and runs the transition.
     void ReadyBtn();
     // The transition's cover has closed: the match scene loads.
     void LoadScene();
     void CheckDailyShowPopup();
     void AutoOpenEventActivePanel();
+    // The menu opens after an event match and lands on that event's panel: the popups that open
+    // by themselves on entry wait for another time, so nothing opens over it.
+    bool BackToEventPanel() const;
     void CheckMissionDone();
     void BottomTaskOnClick();
     void OnOffCanvasGemsBar(bool above);

@@ -22,11 +22,15 @@
 #include "game/common/SoundController.h"
 #include "game/config/FirebaseController.h"
 #include "game/content/LoadDataController.h"
+#include "game/events/EventMenuController.h"
+#include "game/events/EventModeController.h"
 #include "game/match/GamePlayScene.h"
 #include "game/daily/DailyFeatures.h"
 #include "game/menu/FindCompetitorPanel.h"
 #include "game/menu/MainMenuScene.h"
 #include "game/menu/Transistion.h"
+#include "game/online/DownloadItemController.h"
+#include "game/online/Notification.h"
 #include "game/online/WorldTime.h"
 #include "game/settings/SettingController.h"
 #include "game/shell/BootManager.h"
@@ -165,6 +169,18 @@ void ShellScenes::BuildBoot(Node& root, const ShellContext& context) {
     if (context.prefabs) Transistion::Create(root, *context.prefabs);
     // The content loader starts its start-up load after the remote configuration's defaults.
     WholeRun<LoadDataController>(root, "LoadDataController");
+    // Events listen to the remote configuration and the server time, made above.
+    WholeRun<EventModeController>(root, "EventModeController");
+    WholeRun<DownloadItemController>(root, "DownloadItemController");
+    // Notifications wait for the remote values (their closing step enables them).
+    if (auto* notification = WholeRun<Notification>(root, "Notification", context.services.notifications);
+        notification && FirebaseController::instance) {
+        FirebaseController::instance->enableNotification
+            .Connect([token = notification->Token(), notification] {
+                if (!token.expired()) notification->Enable();
+            })
+            .Release();
+    }
 
     // Rewarded ads and attribution: started by the boot's steps below.
     WholeRun<IronsourceController>(root, "IronsourceController", context.services, context.settings, context.prefabs);
@@ -192,9 +208,17 @@ void ShellScenes::BuildMainMenu(Node& root, const ShellContext& context) {
         auto* profile = profileNode->Add<GameManager>();
         profile->sampleAvatars = SampleAvatars(context.sprites, root.GetRuntime().assets);
     }
+    // Whole-run event objects (made here too when the boot scene did not make them).
+    EventModeController::Create(root.GetRuntime());
+    DownloadItemController::Create(root.GetRuntime());
     if (!context.prefabs) return;
     Node* home = context.prefabs->Instantiate(kMainMenuPrefab, &root);
     if (!home || !MainMenuScene::Build(*home, context.settings)) return;
+    // The events' host and the home screen's carousel (a home screen without them has no events).
+    Node* eventMenu = home->Find("eventMenu");
+    Node* carousel = home->Find("panelSafe/listEventMenu");
+    if (!eventMenu || !carousel || !EventMenuController::Attach(*eventMenu, *carousel, *home))
+        Log::Error(kTag, "the home screen has no usable event host; events are not shown");
     FeatureTUT::Attach(*home);
     if (Node* tutorial = home->Find("tutorialPanel")) HomeTutorialPanel::Attach(*tutorial);
     if (Node* search = home->Find("findCompetitorPanel")) FindCompetitorPanel::Attach(*search);

@@ -26,7 +26,10 @@ std::string Tasks(int version, int firstTask) {
         .dump();
 }
 
-std::string Catalogue(int version) { return json{{"version", version}, {"types", json::array()}}.dump(); }
+// A playable catalogue: one category with one shipped item.
+std::string Catalogue(int version) {
+    return json{{"version", version}, {"types", {{{"type", 1}, {"items", {{{"id", 90001}, {"in_local", 1}}}}}}}}.dump();
+}
 
 class LoaderTest : public ::testing::Test {
 protected:
@@ -386,6 +389,117 @@ TEST_F(LoaderTest, UnsafeNamesNeverTouchTheDiskOrTheServer) {
     EXPECT_TRUE(log.Has("unsafe file name"));
     EXPECT_FALSE(fs::exists(w.dir.Path() / "data/outside.png.bytes"));
     EXPECT_EQ(w.http.InFlight(), 0u);
+}
+
+}  // namespace
+}  // namespace vestara::testing
+
+// ---- Content updates that reach the player ------------------------------------------------------
+
+namespace vestara::testing {
+namespace {
+
+TEST(LoaderUpdateTest, AChangeLogPublishedAfterTheStartUpLoadIsFetchedAndUsed) {
+    ContentWorld w;
+    w.Ship("topics", Topics(1, "shipped"));
+    w.Ship("tasks", Tasks(1, 100));
+    w.Ship("topic_3", Catalogue(1));
+    w.Serve("topics.json", Topics(2, "served"));
+    w.Serve("tasks.json", Tasks(2, 200));
+    w.StartServer();
+    LoadDataController& loader = w.Loader();  // no change log yet: the shipped lists
+    ASSERT_EQ(loader.taskData.tasks.at(0).id, 100);
+    // The published values arrive with a newer change log.
+    w.ChangeLog("topics.json", 2);
+    w.ChangeLog("tasks.json", 2);
+    w.Remote().valuesApplied.Emit();
+    ASSERT_TRUE(PumpUntil(w.runtime, [&] { return loader.taskData.version == 2; }));
+    EXPECT_EQ(loader.taskData.tasks.at(0).id, 200);
+    EXPECT_EQ(loader.topicData.at(3).name, "served");
+    EXPECT_TRUE(w.Cached("tasks.json"));
+}
+
+TEST(LoaderUpdateTest, UnusableListsAreNeitherUsedNorCachedAndABadCacheIsRemoved) {
+    struct Case {
+        const char* what;
+        std::string cached;  // "" : none
+        std::string served;  // "" : none
+        bool cacheKept;
+    } cases[] = {
+        {"an empty cached list of the highest version", R"({"version":2147483647,"tasks":[]})", "", false},
+        {"a maintenance object served", "", R"({"error":"maintenance","version":100})", false},
+        {"a served list without tasks", "", R"({"version":5,"tasks":[],"types":[]})", false},
+    };
+    for (const auto& c : cases) {
+        ContentWorld w;
+        w.Ship("tasks", Tasks(1, 100));
+        w.Ship("topic_3", Catalogue(1));
+        if (!c.cached.empty()) w.Cache("tasks.json", c.cached);
+        if (!c.served.empty()) {
+            w.Serve("tasks.json", c.served);
+            w.StartServer();
+            w.ChangeLog("tasks.json", 100);
+        }
+        LoadDataController& loader = w.Loader();
+        ASSERT_EQ(loader.taskData.tasks.size(), 1u) << c.what;
+        EXPECT_EQ(loader.taskData.tasks[0].id, 100) << c.what << ": the shipped copy";
+        EXPECT_EQ(w.Cached("tasks.json").has_value(), c.cacheKept) << c.what;
+    }
+}
+
+TEST(LoaderUpdateTest, AnEventCatalogueWithoutItemsIsNotCachedNorPlayed) {
+    ContentWorld w;
+    w.Serve("topic_901.json", R"({"error":"maintenance","version":100})");
+    w.StartServer();
+    LoadDataController& loader = w.Loader();
+    w.Cache("topic_901.json", R"({"version":3,"types":[]})");
+    int check = -1;
+    loader.CheckAvailableUpdate(901, [&](int a) { check = a; });
+    EXPECT_EQ(check, 2);
+    EXPECT_FALSE(w.Cached("topic_901.json")) << "the useless cached copy is removed";
+    loader.gameMode = GameMode::Event;
+    loader.currentEvent.topic_id = 901;
+    bool done = false, ok = true;
+    loader.GetTopicData("topic_901.json", [&](bool r) { ok = r, done = true; });
+    ASSERT_TRUE(w.Wait(done));
+    EXPECT_FALSE(ok);
+    EXPECT_FALSE(w.Cached("topic_901.json"));
+}
+
+TEST(LoaderUpdateTest, ACatalogueWhosePicturesAreMissingIsNotPresent) {
+    ContentWorld w;
+    LoadDataController& loader = w.Loader();
+    w.Cache("topic_901.json",
+            R"({"version":1,"types":[{"type":1,"items":[{"id":90001,"image":"uploads/item/x.png.bytes","in_local":0}]}]})");
+    int check = -1;
+    loader.CheckAvailableUpdate(901, [&](int a) { check = a; });
+    EXPECT_EQ(check, 2) << "a download killed before its pictures";
+    w.Cache("uploads/item/x.png.bytes", Png(1, 2, 3));
+    loader.CheckAvailableUpdate(901, [&](int a) { check = a; });
+    EXPECT_EQ(check, 0);
+}
+
+}  // namespace
+}  // namespace vestara::testing
+
+namespace vestara::testing {
+namespace {
+
+TEST(LoaderUpdateTest, APictureNeverOverwritesACachedTextOfTheSameName) {
+    ContentWorld w;
+    w.ServePicture("topic_3.json", Png(9, 9, 9));
+    w.StartServer();
+    LoadDataController& loader = w.Loader();
+    w.Cache("topic_3.json", Catalogue(4));
+    bool done = false;
+    SpritePtr sprite;
+    loader.LoadSprite("topic_3.json", 0, [&](SpritePtr s) { sprite = s, done = true; });
+    ASSERT_TRUE(w.Wait(done));
+    EXPECT_EQ(w.Cached("topic_3.json"), Catalogue(4));
+    done = false;
+    loader.LoadByteOnServer("topic_3.json", [&](std::optional<std::string>) { done = true; });
+    ASSERT_TRUE(w.Wait(done));
+    EXPECT_EQ(w.Cached("topic_3.json"), Catalogue(4));
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ protected:
 TEST_F(LoaderNginxTest, FetchesListsPicturesAndCataloguesLikeFromTheBackend) {
     w.Ship("topics", json{{"version", 6}, {"topics", {{{"id", 3}, {"name", "shipped"}}}}}.dump());
     w.Serve("topics.json", json{{"version", 7}, {"topics", {{{"id", 3}, {"name", "served"}}}}}.dump());
-    w.Serve("topic_901.json", R"({"version":2,"types":[]})");
+    w.Serve("topic_901.json", R"({"version":2,"types":[{"type":1,"items":[{"id":90001,"in_local":1}]}]})");
     w.ServePicture("uploads/item/c.png", Png(0, 0, 255));
     StartNginx();
     w.ChangeLog("topics.json", 7);

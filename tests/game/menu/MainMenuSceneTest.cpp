@@ -35,7 +35,7 @@ TEST(MainMenuSceneTest, TheFeaturesOfTheGameHaveTheirEntriesAndTheOnesToComeStay
         {"panelSafe/topBar/trophyBar/txtTrophies", true},
         {"panelSafe/bottomBar/btnRoadmap", true},
         {"panelSafe/levelBar", true},
-        {"panelSafe/btnEvent", false},
+        {"panelSafe/btnEvent", true},
         {"panelSafe/btnMission", true},
         {"panelSafe/btnSpin", true},
         {"panelSafe/btnDailyLogin", false},  // after the first match's tutorial
