@@ -12,7 +12,8 @@ if(NOT VESTARA_CONTENT_TOOL)
 endif()
 
 # The code catches exceptions, so every object and the link keep them on.
-add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine)
+# emcc predefines the old `unix` macro, which the code uses as a name.
+add_compile_options(-fexceptions -Wno-deprecated-experimental-coroutine -Uunix)
 add_link_options(-fexceptions)
 
 function(vestara_web_import name)
@@ -31,7 +32,7 @@ function(vestara_web_import name)
 endfunction()
 
 vestara_web_import(PkgConfig::SQLITE3 LIBS sqlite3)
-vestara_web_import(PkgConfig::STB INCLUDES stb)
+vestara_web_import(PkgConfig::STB LIBS stb INCLUDES stb)
 vestara_web_import(nlohmann_json::nlohmann_json)
 # The SDL libraries come in link order: the add-ons before SDL itself and freetype after SDL_ttf.
 vestara_web_import(PkgConfig::SDL2 LIBS SDL2_ttf SDL2_mixer freetype SDL2 INCLUDES SDL2)
