@@ -70,11 +70,15 @@ async function waitFor(expression, ms) {
   for (const end = Date.now() + ms; Date.now() < end; await sleep(25)) if (await evaluate(expression)) return true;
   return false;
 }
+async function ask(line) {
+  return JSON.parse(await evaluate(`JSON.stringify(vestaraDrive(${JSON.stringify(line)}))`));
+}
 async function drive(line) {
-  const answer = JSON.parse(await evaluate(`JSON.stringify(vestaraDrive(${JSON.stringify(line)}))`));
+  const answer = await ask(line);
   if (!answer.ok) fail(`'${line}': ${JSON.stringify(answer)}`);
   return answer;
 }
+const consentShown = async () => (await ask('find **/consentAccept')).paths?.length > 0;
 async function screenshot(name) {
   const file = `/tmp/${name}.png`;
   await drive(`screenshot ${file}`);
@@ -129,9 +133,8 @@ try {
     await page('Input.dispatchMouseEvent', { type, x: accept.x * scale, y: accept.y * scale, button: 'left', clickCount: 1 });
   await sleep(200);  // the page's next frame hands the click to the game
   await drive('step 1');
-  const home = await drive('until MainMenu/home 20');
-  if ((await drive('pref get IS_CONSENT_DONE')).value === undefined && home.ok) {}
-  if ((await drive('node consentAccept')).shown) fail('the click on Accept did not close the consent form');
+  if (await consentShown()) fail('the click on Accept did not close the consent form');
+  await drive('until MainMenu/home 20');
   for (const line of ['pref set IS_TUT_DONE int 1', 'pref set cur_cash int 5000', 'ads on', 'step 3']) await drive(line);
   await screenshot('home');
 
@@ -155,7 +158,7 @@ try {
   const reloaded = await load(url);
   console.log(`ok   page ready in ${reloaded} ms (reload)`);
   await drive('until MainMenu/home 30');
-  if ((await drive('node consentAccept')).shown) fail('the consent form came back after the reload');
+  if (await consentShown()) fail('the consent form came back after the reload');
   for (const [key, want] of [['cur_cash', 5000 + reward], ['cur_level', 1], ['IS_TUT_DONE', 1]]) {
     const value = (await drive(`pref get ${key}`)).value;
     if (value !== want) fail(`after the reload ${key} is ${value}, not ${want}`);
@@ -172,9 +175,11 @@ try {
 } catch (e) {
   fail(String(e.stack || e));
 } finally {
+  const ended = new Promise((r) => chrome.once('exit', r));
   chrome.kill('SIGKILL');
   server.kill('SIGTERM');
+  await ended;
 }
-if (!failures.length) fs.rmSync(work, { recursive: true, force: true });
+if (!failures.length) fs.rmSync(work, { recursive: true, force: true, maxRetries: 5 });
 console.log(failures.length ? `${failures.length} failure(s)` : 'browser test passed');
 process.exit(failures.length ? 1 : 0);

@@ -11,10 +11,12 @@ const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../.
 const web = path.join(root, 'build/web/src/web');
 const release = path.join(root, 'build/release');
 const e2e = path.join(root, 'build/debug/tests/test_e2e');
-// The end-to-end tests that need no window (the node game is headless) and no self-kill (a
-// wasm program cannot raise SIGKILL on itself).
+// Every end-to-end test but those the node game cannot run: pictures and windows (it is
+// headless: looks, phone shapes), scripts/run (it starts the desktop binary), the kill seam (a
+// wasm program cannot send itself SIGKILL) and a stop by SIGINT/SIGTERM (node ends the program
+// instead of handing it the signal).
 const kE2eFilter = process.env.VESTARA_WEB_E2E_FILTER ||
-  '*:-LookE2e.*:PhoneShapesE2e.*:PaymentKillE2e.*:RunScriptE2e.*:GameE2e.*Window*';
+  '*:-LookE2e.*:*PhoneShapesE2e.*:RunScriptE2e.*:PaymentKillE2e.*:E2e.HeadlessWithoutTheDriverRunsUntilStopped';
 const extra = process.argv.slice(2);
 let failed = 0;
 
