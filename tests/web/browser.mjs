@@ -167,11 +167,37 @@ try {
 
   // A desktop window: the canvas follows the window's size.
   await page('Emulation.setDeviceMetricsOverride', { width: 1280, height: 800, deviceScaleFactor: 2, mobile: false });
-  await sleep(300);
-  const device = await drive('device');
+  if (!(await waitFor(`vestaraDrive('frames 1') && vestaraDrive('node MainMenu/home').ok && Module.canvas.width === 2560`, 10000)))
+    fail('the canvas did not follow the window to 1280 x 800 at pixel ratio 2');
+  const size = await evaluate('`${Module.canvas.width} x ${Module.canvas.height}`');
   await drive('frames 1');
   await screenshot('home-desktop');
-  console.log(`ok   desktop window: ${JSON.stringify(device.screen ?? device).slice(0, 120)}`);
+  console.log(`ok   desktop window 1280 x 800 at pixel ratio 2: a ${size} canvas`);
+
+  // In real time, from a fresh profile, on a phone: a touch accepts the consent form, the home
+  // screen opens its sound, the browser's back and Escape each offer to quit.
+  await page('Storage.clearDataForOrigin', { origin: base.slice(0, -1), storageTypes: 'all' });
+  await page('Emulation.setDeviceMetricsOverride', { width: kWidth, height: kHeight, deviceScaleFactor: 2, mobile: true });
+  await page('Emulation.setTouchEmulationEnabled', { enabled: true });
+  await load(`${base}?server=${base}backend/`);
+  const shown = async (name) => (await ask(`node ${name}`)).shown === true;
+  if (!(await waitFor(`vestaraDrive('node consentAccept').shown === true`, 20000))) fail('no consent form in real time');
+  const button = await ask('node consentAccept');
+  for (const type of ['touchStart', 'touchEnd'])
+    await page('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x: button.x * scale, y: button.y * scale }] });
+  if (!(await waitFor(`vestaraDrive('node MainMenu/home').shown === true`, 20000))) fail('the touch on Accept did not lead home');
+  // The sound goes through the page's audio context, which the touch has let start.
+  const sound = await evaluate('Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : "none"');
+  if (sound === 'none') fail('the game opened no audio');
+  await evaluate('history.back()');
+  if (!(await waitFor(`vestaraDrive('node popupExitGame').shown === true`, 5000))) fail("the browser's back did not offer to quit");
+  await drive('tap btnNo');
+  if (!(await waitFor(`vestaraDrive('node popupExitGame').shown === false`, 5000))) fail('the offer to quit did not close');
+  for (const type of ['keyDown', 'keyUp'])
+    await page('Input.dispatchKeyEvent', { type, key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27 });
+  if (!(await waitFor(`vestaraDrive('node popupExitGame').shown === true`, 5000))) fail('Escape did not offer to quit');
+  if (await evaluate('location.search.includes("drive")')) fail("the browser's back left the page");
+  console.log(`ok   real time: touch, sound (audio ${sound}), Escape and the browser's back`);
 } catch (e) {
   fail(String(e.stack || e));
 } finally {
