@@ -60,7 +60,8 @@ void MarkDirty() {
     if (gGame) gGame->dirty = true;
 }
 
-// Saves the data folder to IndexedDB when something was committed (storage.js queues the saves).
+// Saves the changed files of the data folder to IndexedDB when something was committed, in the
+// same task as the commit (storage.js).
 void SaveIfDirty() {
     if (!gGame || !gGame->dirty) return;
     gGame->dirty = false;

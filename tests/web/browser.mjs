@@ -153,8 +153,7 @@ try {
   const heap = await evaluate('wasmMemory.buffer.byteLength');
   console.log(`ok   a match played to the claim (+${reward}); wasm heap ${(heap / 1048576).toFixed(0)} MiB`);
 
-  // Saved to IndexedDB, then a reload keeps everything.
-  if (!(await waitFor('vestaraSaved()', 5000))) fail('the data folder was not saved within 5 s of the claim');
+  // A reload at once after the claim (no wait for the save) keeps everything.
   const reloaded = await load(url);
   console.log(`ok   page ready in ${reloaded} ms (reload)`);
   await drive('until MainMenu/home 30');
