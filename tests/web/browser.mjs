@@ -122,7 +122,9 @@ try {
 
   const url = `${base}?server=${base}backend/&seed=5&time=1700000000&tz-offset=0&drive`;
   const firstReady = await load(url);
-  console.log(`ok   page ready in ${firstReady} ms (fresh profile)`);
+  const timing = await evaluate(`JSON.stringify({ ready: Math.round(vestaraReadyAt), files: performance.getEntriesByType('resource')
+    .filter((e) => /index\\.(js|wasm|data)$/.test(e.name)).map((e) => e.name.split('/').pop() + ' ' + Math.round(e.responseEnd) + ' ms') })`);
+  console.log(`ok   page ready in ${firstReady} ms (fresh profile; in the page: ${timing})`);
 
   // Consent, accepted by a real click on its button.
   await drive('until consentAccept 10');
