@@ -2,7 +2,8 @@
 // it loads the page served with the development backend, fails on any console error or
 // uncaught exception, accepts the consent form with a real mouse click, plays a match to its
 // result and the claim through the page's driver, compares screenshots with the web goldens
-// within a tolerance, then reloads and checks that the preferences and the payment were kept.
+// within a tolerance, then reloads and checks that the preferences and the payment were kept;
+// then in real time a touch, the sound, Escape and the browser's back; last, a page without WebGL.
 //   node tests/web/browser.mjs PAGE_DIR BACKEND SERVER_ROOT [--update-goldens]
 // Prints the page-ready times and the heap; exits 1 on any failure.
 import { spawn } from 'node:child_process';
@@ -199,6 +200,16 @@ try {
   if (!(await waitFor(`vestaraDrive('node popupExitGame').shown === true`, 5000))) fail('Escape did not offer to quit');
   if (await evaluate('location.search.includes("drive")')) fail("the browser's back left the page");
   console.log(`ok   real time: touch, sound (audio ${sound}), Escape and the browser's back`);
+
+  // A browser without WebGL: the page says so and the game does not start.
+  const { identifier } = await page('Page.addScriptToEvaluateOnNewDocument',
+    { source: 'HTMLCanvasElement.prototype.getContext = function () { return null; };' });
+  await page('Page.navigate', { url: base });
+  await sleep(1500);
+  const message = await evaluate(`document.getElementById('message').textContent + (window.vestaraReady ? ' (started)' : '')`);
+  if (!/WebGL/.test(message) || /started/.test(message)) fail(`without WebGL the page shows '${message}'`);
+  else console.log(`ok   without WebGL: "${message}"`);
+  await page('Page.removeScriptToEvaluateOnNewDocument', { identifier });
 } catch (e) {
   fail(String(e.stack || e));
 } finally {
