@@ -227,6 +227,13 @@ int Backend::Start() {
     http.set_keep_alive_timeout(2);  // idle connections let go soon, so stopping is quick
     http.set_read_timeout(10);
     http.set_write_timeout(10);
+    // A page served from another origin (the browser build) may call every endpoint.
+    http.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
+    http.Options(".*", [](const httplib::Request&, httplib::Response& res) {
+        res.set_header("Access-Control-Allow-Methods", "GET, POST, OPTIONS");
+        res.set_header("Access-Control-Allow-Headers", "Content-Type");
+        res.status = 204;
+    });
     http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
         Log::Info(kTag, req.method, " ", Printable(req.path), " ", res.status, " ", res.body.size(), " B");
     });

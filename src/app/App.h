@@ -99,6 +99,8 @@ public:
     static std::filesystem::path AttributionLogPath(const std::filesystem::path& dataDir);
     // The local ad network of this run (null before Start).
     LocalAdNetwork* GetAdNetwork() { return adNetwork_.get(); }
+    // The driver on this run, given its presenter, analytics events, ad network and device services.
+    std::unique_ptr<Driver> MakeDriver();
 
 private:
     void StartServices();
@@ -106,8 +108,6 @@ private:
     // For a look: the match's task offers every category of the topic's catalogue, and the
     // stored level is raised to the highest any category or item of it asks.
     void OpenWholeCatalogue();
-    // The driver on this run, given its presenter, analytics events, ad network and device services.
-    std::unique_ptr<Driver> MakeDriver();
 
     Options options_;
     std::filesystem::path dataDir_;

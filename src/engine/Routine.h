@@ -8,7 +8,18 @@
 //   }
 #pragma once
 
+#if __has_include(<coroutine>)
 #include <coroutine>
+#else
+// Older standard libraries (the web toolchain's) ship coroutines under their experimental name.
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::coroutine_traits;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+#endif
 #include <exception>
 #include <functional>
 #include <memory>
@@ -110,6 +121,11 @@ WaitAwaiter EndOfFrame();
 // A value that arrives later (an HTTP answer, a popup's choice, an ad's outcome).
 template <class T>
 class Async {
+    // Declared first: the awaiter below names it.
+    struct State {
+        std::optional<T> value;
+    };
+
 public:
     Async() : state_(std::make_shared<State>()) {}
     void Set(T value) const {
@@ -135,9 +151,6 @@ public:
     Awaiter operator co_await() const { return Awaiter{state_}; }
 
 private:
-    struct State {
-        std::optional<T> value;
-    };
     std::shared_ptr<State> state_;
 };
 

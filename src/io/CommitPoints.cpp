@@ -36,9 +36,14 @@ Seam& TheSeam() {
     return seam;
 }
 
+CommitPoints::Listener gListener = nullptr;
+
 }  // namespace
 
+void CommitPoints::SetListener(Listener listener) { gListener = listener; }
+
 void CommitPoints::Committed(std::string_view store, std::string_view what) {
+    if (gListener) gListener();
     Seam& seam = TheSeam();
     if (!seam.armed) return;
     ++seam.count;

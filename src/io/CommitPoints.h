@@ -20,6 +20,11 @@ public:
     static void Committed(std::string_view store, std::string_view what);
     // Commits counted so far (0 while the seam is off).
     static int64_t Count();
+
+    // Told of every commit, with or without the seam (the browser build saves its data folder
+    // to the browser's storage then). None by default.
+    using Listener = void (*)();
+    static void SetListener(Listener listener);
 };
 
 }  // namespace vestara

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "io/HttpEndpoints.h"
 
 #ifndef VESTARA_VERSION
 #define VESTARA_VERSION "0.1.0"
@@ -29,32 +30,6 @@ void GlobalInit() {
         if (rc != CURLE_OK) Log::Error(kTag, "libcurl did not initialise: ", curl_easy_strerror(rc));
     });
 }
-
-bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
-    if (s.size() < prefix.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i) {
-        char c = s[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != prefix[i]) return false;
-    }
-    return true;
-}
-
-bool IsHttpUrl(std::string_view url) {
-    for (std::string_view scheme : {std::string_view("http://"), std::string_view("https://")}) {
-        if (StartsWithNoCase(url, scheme) && url.size() > scheme.size()) return true;
-    }
-    return false;
-}
-
-// URLs may carry keys in their query; log lines show only what comes before it.
-std::string LoggableUrl(std::string_view url) {
-    std::string_view shown = url.substr(0, url.find('?'));
-    if (shown.size() > 160) return std::string(shown.substr(0, 160)) + "...";
-    return std::string(shown);
-}
-
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
 
 }  // namespace
 
@@ -95,17 +70,7 @@ struct Http::State {
     uint64_t nextId = 1;
     bool reachable = true;
     bool polling = false;
-    std::vector<std::string> failing;  // endpoints whose failure has been logged as a warning
-
-    // A 2xx from url: every failing endpoint it lies under answers again.
-    void Answered(const std::string& url) {
-        const std::string_view shown = std::string_view(url).substr(0, url.find('?'));
-        std::erase_if(failing, [&](const std::string& endpoint) {
-            if (shown.substr(0, endpoint.size()) != endpoint) return false;
-            Log::Info(kTag, LoggableUrl(endpoint), " answers again");
-            return true;
-        });
-    }
+    HttpEndpoints endpoints;
 
     void Release(Transfer& t) {
         if (t.easy) {
@@ -179,11 +144,11 @@ uint64_t Http::Start(const std::string& url, std::string* postBody, std::string 
     };
 
     if (!s.reachable) return failEarly("offline");
-    if (!IsHttpUrl(url)) {
-        Log::Warn(kTag, "refusing \"", LoggableUrl(url), "\": only http and https URLs are allowed");
+    if (!HttpEndpoints::IsHttpUrl(url)) {
+        Log::Warn(kTag, "refusing \"", HttpEndpoints::LoggableUrl(url), "\": only http and https URLs are allowed");
         return failEarly("only http and https URLs are allowed");
     }
-    if (HasLineBreak(url) || HasLineBreak(contentType)) {
+    if (HttpEndpoints::HasLineBreak(url) || HttpEndpoints::HasLineBreak(contentType)) {
         Log::Warn(kTag, "refusing a request with a line break in its URL or content type");
         return failEarly("bad request");
     }
@@ -272,7 +237,7 @@ void Http::Poll() {
         if (it == s.transfers.end()) continue;  // cancelled by an earlier callback
         std::unique_ptr<Transfer> t = std::move(it->second);
         s.transfers.erase(it);
-        if (t->response.Succeeded() && !s.failing.empty()) s.Answered(t->url);
+        if (t->response.Succeeded()) s.endpoints.Answered(t->url);
         if (t->done && !t->owner.expired()) t->done(t->response);
     }
 }
@@ -296,15 +261,9 @@ void Http::CancelAll() {
     state_->failedEarly.clear();
 }
 
-LogLevel Http::FailureLevel(std::string_view endpoint) {
-    const std::string key(endpoint.substr(0, endpoint.find('?')));
-    std::vector<std::string>& failing = state_->failing;
-    if (std::find(failing.begin(), failing.end(), key) != failing.end()) return LogLevel::Debug;
-    failing.push_back(key);
-    return LogLevel::Warn;
-}
+LogLevel Http::FailureLevel(std::string_view endpoint) { return state_->endpoints.FailureLevel(endpoint); }
 
-size_t Http::FailingEndpoints() const { return state_->failing.size(); }
+size_t Http::FailingEndpoints() const { return state_->endpoints.Failing(); }
 
 void Http::SetOptions(HttpOptions options) { state_->options = std::move(options); }
 

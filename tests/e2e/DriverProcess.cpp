@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -46,6 +47,11 @@ DriverProcess::DriverProcess(std::vector<std::string> argv, Millis timeout, cons
         ::close(errFd);
         return;
     }
+    // VESTARA_E2E_GAME plays these scripts on another build of the game (the browser build's
+    // headless game under node, see tests/web): it stands in wherever the game binary is named.
+    if (const char* other = std::getenv("VESTARA_E2E_GAME"); other && *other)
+        for (auto& a : argv)
+            if (a == VESTARA_BINARY) a = other;
     std::vector<char*> args;
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);

@@ -72,6 +72,20 @@ TEST_F(BackendTest, ContentTextsAndPictures) {
     }
 }
 
+// A page served from another origin (the browser build) may read the answers and send events.
+TEST_F(BackendTest, AnswersAreOpenToPagesOfOtherOrigins) {
+    for (const char* path : {"/export/topics.json", "/api/ip", "/nothing"}) {
+        auto r = Get(path);
+        ASSERT_TRUE(r) << path;
+        EXPECT_EQ(r->get_header_value("Access-Control-Allow-Origin"), "*") << path;
+    }
+    auto preflight = client_->Options("/collect");
+    ASSERT_TRUE(preflight);
+    EXPECT_EQ(preflight->status, 204);
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Origin"), "*");
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"), "Content-Type");
+}
+
 TEST_F(BackendTest, PathsStayInsideTheRoot) {
     WriteText(dir_.Path() / "secret.txt", "outside");
     std::filesystem::create_symlink(dir_.Path() / "secret.txt", dir_.Path() / "tree/cdn/link.txt");

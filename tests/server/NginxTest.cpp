@@ -96,6 +96,13 @@ TEST(Nginx, ServesTheStaticTreeLikeTheBackend) {
     auto collect = client.Post("/collect", "[]", "application/json");
     ASSERT_TRUE(collect);
     EXPECT_EQ(collect->status, 204);
+    // Open to a page of another origin (the browser build), as the development backend is.
+    EXPECT_EQ(topics->get_header_value("Access-Control-Allow-Origin"), "*");
+    EXPECT_EQ(collect->get_header_value("Access-Control-Allow-Origin"), "*");
+    auto preflight = client.Options("/collect");
+    ASSERT_TRUE(preflight);
+    EXPECT_EQ(preflight->status, 204);
+    EXPECT_EQ(preflight->get_header_value("Access-Control-Allow-Headers"), "Content-Type");
     EXPECT_EQ(nginx.Terminate(), 0);
 }
 

@@ -9,9 +9,59 @@
 
 #include "engine/core/Rng.h"
 
+// Older libc++ (the web toolchain's) lacks the floating-point forms of to_chars (before 14) and
+// from_chars (before 17); the C library stands in for them there with the same results.
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 14000
+#define VESTARA_FLOAT_TO_CHARS_FALLBACK 1
+#endif
+#if defined(_LIBCPP_VERSION) && _LIBCPP_VERSION < 17000
+#define VESTARA_FLOAT_FROM_CHARS_FALLBACK 1
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#endif
+
 namespace vestara::text {
 
 namespace {
+
+#ifdef VESTARA_FLOAT_TO_CHARS_FALLBACK
+// The shortest scientific digits that read back as the same value ("1.5e+20"), as to_chars gives.
+template <class T>
+std::to_chars_result ToCharsShortest(char* first, char* last, T value) {
+    constexpr int kMaxDigits = std::numeric_limits<T>::max_digits10;
+    int n = 0;
+    for (int precision = 0; precision < kMaxDigits; ++precision) {
+        n = std::snprintf(first, static_cast<size_t>(last - first), "%.*e", precision, static_cast<double>(value));
+        T back{};
+        if constexpr (std::is_same_v<T, float>) {
+            back = std::strtof(first, nullptr);
+        } else {
+            back = std::strtod(first, nullptr);
+        }
+        if (back == value) break;
+    }
+    if (!std::isfinite(value)) {
+        n = std::snprintf(first, static_cast<size_t>(last - first), "%s%s", std::signbit(value) ? "-" : "", std::isnan(value) ? "nan" : "inf");
+        return {first + n, std::errc()};
+    }
+    // to_chars picks the plain form when it is no longer than the scientific one; a whole number
+    // in the plain form shows every digit of its exact value.
+    std::string_view sci(first, static_cast<size_t>(n));
+    size_t e = sci.find('e');
+    int digits = 0;
+    for (size_t k = 0; k < e; ++k) digits += sci[k] >= '0' && sci[k] <= '9';
+    int exponent = std::atoi(sci.data() + e + 1);
+    int sign = value < 0 ? 1 : 0;
+    int plainLength = exponent >= digits - 1 ? exponent + 1
+                      : exponent >= 0       ? digits + 1
+                                            : 1 + 1 + (-exponent - 1) + digits;
+    if (exponent >= digits - 1 && sign + plainLength <= n)
+        n = std::snprintf(first, static_cast<size_t>(last - first), "%.0f", static_cast<double>(value));
+    return {first + n, std::errc()};
+}
+#endif
 
 // Expands the shortest scientific rendering ("d.ddde±xx") into plain positional notation, so
 // the digits stay the shortest round-trip ones (1e20f is "100000000000000000000", not the exact
@@ -52,7 +102,11 @@ template <class T>
 std::string ShortestImpl(T value) {
     if (value == 0) return "0";  // also folds negative zero
     std::array<char, 64> buf{};
+#ifdef VESTARA_FLOAT_TO_CHARS_FALLBACK
+    auto res = ToCharsShortest(buf.data(), buf.data() + buf.size(), value);
+#else
     auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+#endif
     std::string_view s(buf.data(), static_cast<size_t>(res.ptr - buf.data()));
     if (!std::isfinite(value) || s.find('e') == std::string_view::npos) return std::string(s);
     return ExpandScientific(s);
@@ -159,8 +213,25 @@ std::optional<T> ParseWhole(std::string_view s) {
     s = TrimSpaces(s);
     if (s.empty()) return std::nullopt;
     T value{};
+#ifdef VESTARA_FLOAT_FROM_CHARS_FALLBACK
+    if constexpr (std::is_floating_point_v<T>) {
+        // strtod also takes leading blanks, a '+' and hexadecimal, which from_chars refuses.
+        std::string_view body = s.substr(s[0] == '-' ? 1 : 0);
+        if (body.empty() || body[0] == '+' || body[0] == '-' || body.find_first_of("xX \t\n\v\f\r") != std::string_view::npos)
+            return std::nullopt;
+        std::string whole(s);
+        char* end = nullptr;
+        errno = 0;
+        value = static_cast<T>(std::is_same_v<T, float> ? std::strtof(whole.c_str(), &end) : std::strtod(whole.c_str(), &end));
+        if (errno == ERANGE || end != whole.c_str() + whole.size()) return std::nullopt;
+    } else {
+        auto res = std::from_chars(s.data(), s.data() + s.size(), value);
+        if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
+    }
+#else
     auto res = std::from_chars(s.data(), s.data() + s.size(), value);
     if (res.ec != std::errc() || res.ptr != s.data() + s.size()) return std::nullopt;
+#endif
     if constexpr (std::is_floating_point_v<T>) {
         if (!std::isfinite(value)) return std::nullopt;
     }
