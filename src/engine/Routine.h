@@ -110,6 +110,8 @@ WaitAwaiter EndOfFrame();
 // A value that arrives later (an HTTP answer, a popup's choice, an ad's outcome).
 template <class T>
 class Async {
+    struct State;  // declared before the awaiter names it
+
 public:
     Async() : state_(std::make_shared<State>()) {}
     void Set(T value) const {
