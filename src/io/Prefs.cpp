@@ -9,8 +9,8 @@
 #include <fstream>
 #include <limits>
 #include <sstream>
-#include <type_traits>
 #include <system_error>
+#include <type_traits>
 
 #include "engine/core/Log.h"
 #include "io/CommitPoints.h"
