@@ -107,6 +107,7 @@ bool App::Start(std::string& error) {
         error = "cannot create the data folder " + dataDir_.string() + ": " + ec.message();
         return false;
     }
+    Files::RemoveStaleTemporaries(dataDir_);
     prefs_ = Prefs::Open((dataDir_ / "prefs.db").string());
     if (!prefs_) {
         error = "cannot open the preference store in " + dataDir_.string();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,8 +14,10 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <system_error>
 
+#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 
 namespace vestara {
@@ -170,6 +173,68 @@ bool Files::WriteFileAtomic(const fs::path& target, std::string_view bytes, Fold
     }
     SyncFolder(dir);
     return true;
+}
+
+namespace {
+
+// The writer's pid of a temporary named as WriteFileAtomic names them (".<name>.tmp-<pid>-<n>").
+std::optional<pid_t> TemporaryWriter(std::string_view name) {
+    if (name.size() < 2 || name.front() != '.') return std::nullopt;
+    size_t tmp = name.rfind(".tmp-");
+    if (tmp == std::string_view::npos || tmp < 2) return std::nullopt;
+    std::string_view rest = name.substr(tmp + 5);
+    size_t dash = rest.find('-');
+    if (dash == std::string_view::npos || dash == 0 || dash + 1 == rest.size()) return std::nullopt;
+    auto digits = [](std::string_view s) { return s.size() <= 18 && std::all_of(s.begin(), s.end(), ::isdigit); };
+    if (!digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1))) return std::nullopt;
+    long long pid = std::stoll(std::string(rest.substr(0, dash)));
+    return pid > 0 && pid <= std::numeric_limits<pid_t>::max() ? std::optional<pid_t>(static_cast<pid_t>(pid)) : std::nullopt;
+}
+
+bool Running(pid_t pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+
+}  // namespace
+
+int Files::RemoveStaleTemporaries(const fs::path& dir) {
+    int removed = 0;
+    std::error_code ec;
+    fs::recursive_directory_iterator it(dir, fs::directory_options::skip_permission_denied, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec) || it->is_symlink(ec)) continue;
+        auto writer = TemporaryWriter(it->path().filename().string());
+        if (!writer || (*writer != ::getpid() && Running(*writer))) continue;
+        std::error_code rm;
+        if (fs::remove(it->path(), rm)) {
+            ++removed;
+            Log::Info(kTag, "removed the stale temporary ", it->path().string(), " of an interrupted write");
+        } else if (rm) {
+            Log::Warn(kTag, "cannot remove the stale temporary ", it->path().string(), ": ", rm.message());
+        }
+    }
+    if (ec) Log::Warn(kTag, "cannot look for stale temporaries in ", dir.string(), ": ", ec.message());
+    return removed;
+}
+
+std::string Files::MoveAside(const std::string& path) {
+    CivilTime now = Clock::FromSystem().DeviceLocal();
+    char stamp[40];
+    std::snprintf(stamp, sizeof stamp, ".corrupt-%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour,
+                  now.minute, now.second);
+    std::error_code ec;
+    std::string aside = path + stamp;
+    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n) aside = path + stamp + "-" + std::to_string(n);
+    fs::rename(path, aside, ec);
+    if (ec) {
+        Log::Error(kTag, "cannot move the unusable database ", path, " aside: ", ec.message());
+        return {};
+    }
+    for (const char* side : {"-wal", "-shm", "-journal"}) {
+        std::string from = path + side;
+        if (!fs::exists(from, ec)) continue;
+        fs::rename(from, aside + side, ec);
+        if (ec) Log::Error(kTag, "cannot move ", from, " aside: ", ec.message());
+    }
+    return aside;
 }
 
 std::optional<std::string> Files::ReadWholeFile(const fs::path& path) {

@@ -31,6 +31,16 @@ public:
     enum class Folders { Make, MustExist };
     static bool WriteFileAtomic(const std::filesystem::path& target, std::string_view bytes,
                                 Folders folders = Folders::Make);
+    // Removes, under dir and its folders, the temporaries that WriteFileAtomic left when a write
+    // was interrupted (a kill, a crash, a full disk): files named ".<name>.tmp-<pid>-<n>" whose
+    // writer is this process or no longer runs. Called at start, before the game writes; a file
+    // of another running process is left alone. Each removal is logged; returns how many went.
+    static int RemoveStaleTemporaries(const std::filesystem::path& dir);
+    // Moves a database that cannot be used (corrupt, or of another layout) out of the way with
+    // its -wal, -shm and -journal files, as "<path>.corrupt-YYYYMMDD-HHMMSS" (local time; "-2",
+    // "-3"... when that name is taken), so an earlier kept copy is never overwritten. Returns the
+    // new name, or empty (logged) when the file could not be moved.
+    static std::string MoveAside(const std::string& path);
     // The whole file; nullopt when absent (silently) or unreadable (logged).
     static std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 

@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <sstream>
 #include <system_error>
+#include <type_traits>
 
-#include "engine/core/Clock.h"
 #include "engine/core/Log.h"
 #include "io/CommitPoints.h"
+#include "io/Files.h"
 
 namespace vestara {
 
@@ -69,37 +71,6 @@ bool RunPragma(sqlite3* db, const char* sql, std::string& result, OpenFailure& f
     }
     sqlite3_finalize(stmt);
     return rc == SQLITE_DONE;
-}
-
-std::string AsideSuffix() {
-    CivilTime now = Clock::FromSystem().DeviceLocal();
-    char buffer[40];
-    std::snprintf(buffer, sizeof buffer, ".corrupt-%04d%02d%02d-%02d%02d%02d", now.year, now.month, now.day, now.hour,
-                  now.minute, now.second);
-    return buffer;
-}
-
-// Renames the database and its side files out of the way. Returns the new main name, or empty
-// when the main file could not be moved (then nothing may be created in its place).
-std::string MoveAside(const std::string& path) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    std::string aside = path + AsideSuffix();
-    for (int n = 2; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n) {
-        aside = path + AsideSuffix() + "-" + std::to_string(n);
-    }
-    fs::rename(path, aside, ec);
-    if (ec) {
-        Log::Error(kTag, "cannot move the unreadable store ", path, " aside: ", ec.message());
-        return {};
-    }
-    for (const char* side : {"-wal", "-shm", "-journal"}) {
-        std::string from = path + side;
-        if (!fs::exists(from, ec)) continue;
-        fs::rename(from, aside + side, ec);
-        if (ec) Log::Error(kTag, "cannot move ", from, " aside: ", ec.message());
-    }
-    return aside;
 }
 
 }  // namespace
@@ -210,7 +181,7 @@ std::unique_ptr<Prefs> Prefs::Open(const std::string& path) {
 
     Log::Error(kTag, "the preference store at ", path, " is corrupt or unreadable (", failure.message,
                "); moving it aside and starting a fresh store");
-    std::string aside = MoveAside(path);
+    std::string aside = Files::MoveAside(path);
     if (aside.empty()) return nullptr;
     Log::Error(kTag, "the unreadable store was kept as ", aside);
 
@@ -225,6 +196,20 @@ bool Prefs::Prepare() {
            sqlite3_prepare_v3(db_, kDelete, -1, SQLITE_PREPARE_PERSISTENT, &delete_, nullptr) == SQLITE_OK &&
            sqlite3_prepare_v3(db_, kDeleteAll, -1, SQLITE_PREPARE_PERSISTENT, &deleteAll_, nullptr) == SQLITE_OK;
 }
+
+namespace {
+
+const char* TypeName(size_t index) { return index == 0 ? "an int" : index == 1 ? "a float" : "a string"; }
+
+// The longest prefix of s within kMaxStringBytes that does not end inside a UTF-8 character.
+std::string_view Bounded(std::string_view s) {
+    if (s.size() <= Prefs::kMaxStringBytes) return s;
+    size_t end = Prefs::kMaxStringBytes;
+    while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80) --end;
+    return s.substr(0, end);
+}
+
+}  // namespace
 
 void Prefs::LoadAll() {
     sqlite3_stmt* stmt = nullptr;
@@ -251,7 +236,12 @@ void Prefs::LoadAll() {
         } else if (type == kTypeString && (storage == SQLITE_TEXT || storage == SQLITE_BLOB)) {
             const void* data = sqlite3_column_blob(stmt, 2);
             int size = sqlite3_column_bytes(stmt, 2);
-            values_[std::move(key)] = std::string(data ? static_cast<const char*>(data) : "", static_cast<size_t>(size));
+            std::string_view stored(data ? static_cast<const char*>(data) : "", static_cast<size_t>(size));
+            std::string_view kept = Bounded(stored);
+            if (kept.size() < stored.size())
+                Log::Warn(kTag, "the saved value of '", key, "' has ", stored.size(), " bytes; only its first ", kept.size(),
+                          " are read (a preference value keeps at most ", kMaxStringBytes, ")");
+            values_[std::move(key)] = std::string(kept);
             continue;
         }
         Log::Warn(kTag, "ignoring the saved value of '", key, "': type ", type, " with storage class ", storage,
@@ -340,7 +330,7 @@ bool Prefs::Transaction(const TransactionWrites& writes) {
         Log::Error(kTag, "cannot begin a transaction in ", path_, "; nothing was written");
         return false;
     }
-    transaction_.emplace();
+    transaction_.emplace(OpenTransaction{});
     bool keep = false;
     try {
         keep = writes ? writes(*this) : true;
@@ -380,26 +370,25 @@ void Prefs::RollBack() {
     transaction_.reset();
 }
 
-int32_t Prefs::GetInt(std::string_view key, int32_t def) const {
+template <class T, class D>
+T Prefs::Read(std::string_view key, const D& def) const {
     auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    auto* v = std::get_if<int32_t>(&it->second);
-    return v ? *v : def;
+    if (it == values_.end()) return T(def);
+    if (auto* v = std::get_if<T>(&it->second)) return *v;
+    if (wrongTypeWarned_.insert(std::string(key)).second) {
+        std::ostringstream shown;
+        shown << def;
+        Log::Warn(kTag, "'", key, "' holds ", TypeName(it->second.index()), ", not ", TypeName(Value(T()).index()),
+                  "; the default ", std::is_same_v<T, std::string> ? "\"" + shown.str() + "\"" : shown.str(), " applies");
+    }
+    return T(def);
 }
 
-float Prefs::GetFloat(std::string_view key, float def) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return def;
-    auto* v = std::get_if<float>(&it->second);
-    return v ? *v : def;
-}
+int32_t Prefs::GetInt(std::string_view key, int32_t def) const { return Read<int32_t>(key, def); }
 
-std::string Prefs::GetString(std::string_view key, std::string_view def) const {
-    auto it = values_.find(key);
-    if (it == values_.end()) return std::string(def);
-    auto* v = std::get_if<std::string>(&it->second);
-    return v ? *v : std::string(def);
-}
+float Prefs::GetFloat(std::string_view key, float def) const { return Read<float>(key, def); }
+
+std::string Prefs::GetString(std::string_view key, std::string_view def) const { return Read<std::string>(key, def); }
 
 void Prefs::SetInt(std::string_view key, int32_t v) { Write(key, Value(v)); }
 
@@ -411,7 +400,13 @@ void Prefs::SetFloat(std::string_view key, float v) {
     Write(key, Value(v));
 }
 
-void Prefs::SetString(std::string_view key, std::string_view v) { Write(key, Value(std::string(v))); }
+void Prefs::SetString(std::string_view key, std::string_view v) {
+    std::string_view kept = Bounded(v);
+    if (kept.size() < v.size())
+        Log::Warn(kTag, "'", key, "': a value of ", v.size(), " bytes is cut to ", kept.size(), " (a preference value keeps at most ",
+                  kMaxStringBytes, ")");
+    Write(key, Value(std::string(kept)));
+}
 
 bool Prefs::Has(std::string_view key) const { return values_.find(key) != values_.end(); }
 

@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -33,7 +34,12 @@ public:
     Prefs(const Prefs&) = delete;
     Prefs& operator=(const Prefs&) = delete;
 
-    // The default comes back when the key is absent or holds another type.
+    // The longest string one preference value keeps, in bytes: a longer one (set, or found in
+    // the file) is cut at the last whole UTF-8 character within it, with a warning naming the key.
+    static constexpr size_t kMaxStringBytes = 64u << 10;
+
+    // The default comes back when the key is absent or holds another type; a value of another
+    // type is warned about, once per key in a run, with its key and the default that applies.
     int32_t GetInt(std::string_view key, int32_t def = 0) const;
     float GetFloat(std::string_view key, float def = 0) const;
     std::string GetString(std::string_view key, std::string_view def = "") const;
@@ -81,6 +87,8 @@ private:
         bool failed = false;
     };
 
+    template <class T, class D>
+    T Read(std::string_view key, const D& def) const;
     void Write(std::string_view key, const Value& value);
     // Runs a write statement: committed at once outside a transaction, part of it inside.
     bool Step(sqlite3_stmt* stmt, std::string_view verb, std::string_view key);
@@ -96,6 +104,7 @@ private:
     std::map<std::string, Value, std::less<>> values_;
     std::optional<OpenTransaction> transaction_;
     int failedWrites_ = 0;
+    mutable std::set<std::string, std::less<>> wrongTypeWarned_;
 };
 
 }  // namespace vestara

@@ -11,6 +11,7 @@
 
 #include "engine/core/Log.h"
 #include "io/CommitPoints.h"
+#include "io/Files.h"
 #include "io/Json.h"
 #include "services/AnalyticsParamsJson.h"
 
@@ -99,14 +100,6 @@ std::string ColumnText(sqlite3_stmt* stmt, int column) {
     return text ? reinterpret_cast<const char*>(text) : "";
 }
 
-void MoveAside(const std::string& path) {
-    std::error_code ec;
-    for (const char* suffix : {"", "-wal", "-shm"}) {
-        std::filesystem::path from = path + suffix;
-        if (std::filesystem::exists(from, ec)) std::filesystem::rename(from, path + ".corrupt" + suffix, ec);
-    }
-}
-
 }  // namespace
 
 AnalyticsLog::AnalyticsLog(std::string path, sqlite3* db, size_t maxRows, bool readOnly)
@@ -118,6 +111,7 @@ AnalyticsLog::~AnalyticsLog() {
 }
 
 std::unique_ptr<AnalyticsLog> AnalyticsLog::Open(const std::string& path, size_t maxRows) {
+    bool wrongSchema = false;
     auto attempt = [&](const std::string& p, std::string& error, int& code) -> std::unique_ptr<AnalyticsLog> {
         sqlite3* db = nullptr;
         code = sqlite3_open_v2(p.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -129,19 +123,31 @@ std::unique_ptr<AnalyticsLog> AnalyticsLog::Open(const std::string& path, size_t
         std::unique_ptr<AnalyticsLog> log(new AnalyticsLog(p, db, maxRows, false));
         if (p != kMemoryPath && !Exec(db, "PRAGMA journal_mode=WAL", error, &code)) return nullptr;
         if (!Exec(db, "PRAGMA synchronous=NORMAL", error, &code)) return nullptr;
-        if (!Exec(db, kSchema, error, &code)) return nullptr;
-        if (!log->Prepare(error)) return nullptr;
+        // A database whose tables have another layout (its own "events", a view of that name)
+        // is as unusable as a corrupt one.
+        if (!Exec(db, kSchema, error, &code)) {
+            wrongSchema = (code & 0xff) == SQLITE_ERROR;
+            return nullptr;
+        }
+        if (!log->Prepare(error)) {
+            code = sqlite3_errcode(db);
+            wrongSchema = (code & 0xff) == SQLITE_ERROR;
+            return nullptr;
+        }
         log->ReadCounters();
         return log;
     };
     std::string error;
     int code = SQLITE_OK;
     if (auto log = attempt(path, error, code)) return log;
-    if (Unreadable(code)) {
-        Log::Error(kTag, "the event log ", path, " is unreadable (", error, "); moved aside as ", path,
-                   ".corrupt and started afresh");
-        MoveAside(path);
-        if (auto log = attempt(path, error, code)) return log;
+    if (path != kMemoryPath && (Unreadable(code) || wrongSchema)) {
+        std::string aside = Files::MoveAside(path);
+        if (!aside.empty()) {
+            Log::Error(kTag, "the event log ", path, wrongSchema ? " has another layout (" : " is unreadable (", error,
+                       "); moved aside as ", aside, " and started afresh");
+            wrongSchema = false;
+            if (auto log = attempt(path, error, code)) return log;
+        }
     }
     Log::Error(kTag, "cannot open the event log ", path, " (", error, "); events are kept in memory for this run");
     auto log = attempt(kMemoryPath, error, code);

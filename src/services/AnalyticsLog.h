@@ -32,8 +32,9 @@ public:
     static constexpr size_t kDefaultMaxRows = 10000;
 
     // Opens or creates the log at path (":memory:" for one that lives in memory only). An
-    // unreadable file is moved aside as "<path>.corrupt" and a fresh log is created; when not even
-    // that works the log lives in memory for this run (logged). Never null.
+    // unreadable file, or a database whose tables have another layout, is moved aside as
+    // "<path>.corrupt-YYYYMMDD-HHMMSS" (Files::MoveAside) and a fresh log is created; when not
+    // even that works the log lives in memory for this run (logged). Never null.
     static std::unique_ptr<AnalyticsLog> Open(const std::string& path, size_t maxRows = kDefaultMaxRows);
     // Reads an existing log without creating one; null (with a reason) when it cannot be read.
     static std::unique_ptr<AnalyticsLog> OpenReadOnly(const std::string& path, std::string& error);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include "IoTestSupport.h"
 
@@ -69,6 +70,33 @@ TEST(Files, WritesAtomicallyIntoNewFoldersAndReadsBack) {
     EXPECT_FALSE(files.Exists(FileRoot::Persistent, "topics.json"));
     EXPECT_TRUE(files.Remove(FileRoot::Persistent, "topics.json"));  // already gone is fine
     EXPECT_FALSE(files.Remove(FileRoot::Cache, "uploads"));         // folders are not removed
+}
+
+// Temporaries of interrupted writes go at start; anything else, and a running writer's, stays.
+TEST(Files, StaleTemporariesOfInterruptedWritesAreRemovedAtStart) {
+    TempDir dir;
+    const std::string self = std::to_string(::getpid());
+    const std::string running = std::to_string(::getppid());
+    const std::string gone = "999999999";  // above any pid the system hands out
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {".remote_config.json.tmp-" + gone + "-0", true},
+        {"cache/.topic_3.json.tmp-" + gone + "-12", true},
+        {"files/shots/.photo.png.tmp-" + self + "-3", true},  // this process has written nothing yet
+        {"cache/.topic_4.json.tmp-" + running + "-1", false},  // a write in progress elsewhere
+        {"remote_config.json", false},
+        {"cache/topic_3.json", false},
+        {".notes.tmp-abc-1", false},
+        {"report.tmp-" + gone + "-1", false},
+        {".tmp-" + gone + "-1", false},
+        {".x.tmp-" + gone + "-", false},
+    };
+    for (const auto& c : cases) testing::WriteFile(dir / c.name, "half");
+    EXPECT_EQ(Files::RemoveStaleTemporaries(dir.Path()), 3);
+    for (const auto& c : cases) EXPECT_EQ(fs::exists(dir / c.name), !c.removed) << c.name;
 }
 
 TEST(Files, AFileWhoseFolderMustExistIsNotWrittenWithoutIt) {

@@ -111,6 +111,74 @@ TEST(Prefs, AbsentKeysAndOtherTypesReadAsTheDefault) {
     }
 }
 
+// A saved value of another type than the one asked for (a string under "cur_cash") is named
+// in a warning with the default that applies, once per key.
+TEST(Prefs, AValueOfTheWrongTypeIsWarnedWithItsKeyAndTheDefault) {
+    auto prefs = Prefs::Open(":memory:");
+    prefs->SetString("cur_cash", "lots");
+    prefs->SetInt("PLAYER_NAME", 5);
+    prefs->SetFloat("cur_gem", 2.5f);
+    struct Case {
+        const char* key;
+        std::function<bool()> readsTheDefault;
+        const char* warning;
+    } cases[] = {
+        {"cur_cash", [&] { return prefs->GetInt("cur_cash", 1000) == 1000; }, "'cur_cash' holds a string, not an int; the default 1000 applies"},
+        {"PLAYER_NAME", [&] { return prefs->GetString("PLAYER_NAME", "Player1") == "Player1"; },
+         "'PLAYER_NAME' holds an int, not a string; the default \"Player1\" applies"},
+        {"cur_gem", [&] { return prefs->GetInt("cur_gem", 10) == 10; }, "'cur_gem' holds a float, not an int; the default 10 applies"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        LogCatcher log;
+        EXPECT_TRUE(c.readsTheDefault());
+        EXPECT_TRUE(c.readsTheDefault());
+        EXPECT_EQ(log.Count(LogLevel::Warn, c.warning), 1u) << "warned once per key";
+    }
+    LogCatcher log;
+    EXPECT_EQ(prefs->GetInt("missing", 3), 3);
+    EXPECT_EQ(prefs->GetString("cur_cash", "x"), "lots");
+    EXPECT_TRUE(log.Lines().empty()) << "an absent key and a key of the asked type are no news";
+}
+
+// One preference value keeps at most kMaxStringBytes: a longer one, set or found in the file, is
+// cut at a whole UTF-8 character and the cut is warned about.
+TEST(Prefs, StringsAreBoundedToTheLimitOfOneValue) {
+    constexpr size_t kMax = Prefs::kMaxStringBytes;
+    TempDir dir;
+    const fs::path path = dir / "prefs.db";
+    const std::string accents = [&] {
+        std::string s = "a";
+        while (s.size() < kMax + 8) s += "\xc3\xa9";  // é: the limit falls inside one
+        return s;
+    }();
+    struct Case {
+        const char* name;
+        std::string value;
+        size_t kept;
+    } cases[] = {
+        {"at the limit", std::string(kMax, 'x'), kMax},
+        {"over it", std::string(kMax + 1, 'x'), kMax},
+        {"a character across the limit", accents, kMax - 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCatcher log;
+        {
+            auto prefs = Prefs::Open(path.string());
+            prefs->SetString("PLAYER_NAME", c.value);
+            EXPECT_EQ(prefs->GetString("PLAYER_NAME"), c.value.substr(0, c.kept));
+        }
+        EXPECT_EQ(log.Has(LogLevel::Warn, "cut to " + std::to_string(c.kept)), c.kept < c.value.size());
+        EXPECT_EQ(Prefs::Open(path.string())->GetString("PLAYER_NAME").size(), c.kept);
+    }
+    // A huge value written into the file by other means is read only up to the limit.
+    RawExec(path, "UPDATE prefs SET value = hex(zeroblob(100000)) WHERE key = 'PLAYER_NAME'");
+    LogCatcher log;
+    EXPECT_EQ(Prefs::Open(path.string())->GetString("PLAYER_NAME"), std::string(kMax, '0'));
+    EXPECT_TRUE(log.Has(LogLevel::Warn, "'PLAYER_NAME' has 200000 bytes"));
+}
+
 TEST(Prefs, DeletesAreWrittenThrough) {
     TempDir dir;
     const std::string path = (dir / "prefs.db").string();

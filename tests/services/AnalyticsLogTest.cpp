@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <regex>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -84,16 +90,61 @@ TEST(AnalyticsLogTest, DeleteUpToRemovesOnlyTheUploadedRows) {
     EXPECT_EQ(log->Oldest(10).front().name, "e2");
 }
 
-TEST(AnalyticsLogTest, UnreadableFileIsMovedAsideAndLoggingGoesOn) {
+// Kept copies of unusable logs in the folder, sorted.
+std::vector<std::string> KeptCopies(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        std::string name = entry.path().filename().string();
+        if (std::regex_match(name, std::regex(R"(analytics\.db\.corrupt-\d{8}-\d{6}(-\d+)?)"))) names.push_back(name);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void MakeDatabase(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+// A file that is no database, and a database whose tables have another layout, are both moved
+// aside under a timestamped name, and the events go on to a fresh log on disk; a second bad file
+// is kept beside the first, never over it.
+TEST(AnalyticsLogTest, AnUnusableLogIsMovedAsideUnderItsOwnNameAndLoggingGoesOnToDisk) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> spoil;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"not a database", [](const std::string& path) { testing::WriteFile(path, std::string(4096, 'x')); }, "unreadable"},
+        {"another events table", [](const std::string& path) { MakeDatabase(path, "CREATE TABLE events (x INTEGER)"); },
+         "another layout"},
+        {"a view named events", [](const std::string& path) { MakeDatabase(path, "CREATE VIEW events AS SELECT 1 AS id"); },
+         "another layout"},
+    };
     TempDir dir;
     std::string path = (dir / "analytics.db").string();
-    testing::WriteFile(path, std::string(4096, 'x'));
-    testing::LogCatcher logLines;
-    auto log = AnalyticsLog::Open(path);
-    auto e = Event("after");
-    EXPECT_TRUE(log->Append(e));
-    EXPECT_TRUE(std::filesystem::exists(path + ".corrupt"));
-    EXPECT_TRUE(logLines.Has("unreadable"));
+    size_t kept = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(path);
+        c.spoil(path);
+        testing::LogCatcher logLines;
+        {
+            auto log = AnalyticsLog::Open(path);
+            auto e = Event("after");
+            EXPECT_TRUE(log->Append(e));
+        }
+        EXPECT_TRUE(logLines.Has(c.logged));
+        EXPECT_FALSE(logLines.Has("kept in memory"));
+        EXPECT_EQ(KeptCopies(dir).size(), ++kept) << "each bad file is kept under a name of its own";
+        std::string error;
+        auto reopened = AnalyticsLog::OpenReadOnly(path, error);
+        ASSERT_TRUE(reopened) << error;
+        EXPECT_EQ(reopened->Count(), 1u) << "the event went to the fresh log on disk";
+    }
 }
 
 TEST(AnalyticsLogTest, DumpWritesOneJsonLinePerRow) {

@@ -93,6 +93,8 @@ json Set(Prefs& prefs, std::string_view rest) {
         // "a|b": the strings between the bars, as typed; nothing is the empty array.
         std::vector<std::string> strings;
         if (!value.empty()) strings = text::Split(value, '|');
+        for (const auto& s : strings)
+            if (!text::Utf8Valid(s)) return Fail("bad stringarray value: a string is not UTF-8 text");
         if (!PlayerPrefsX::SetStringArray(prefs, key, strings))
             return Fail("bad stringarray value: a string is longer than 255 characters");
         return stored("stringarray", strings);

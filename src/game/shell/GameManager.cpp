@@ -112,6 +112,10 @@ void GameManager::GetValue() {
     Prefs* prefs = GetRuntime().prefs;
     if (!prefs) return;
     playerName = prefs->GetString(PrefKeys::kPlayerName, defaultName);
+    if (size_t length = text::Utf8Length(playerName); length > kMaxNameLength) {
+        Log::Warn(kTag, "the saved player name has ", length, " characters; it is cut to its first ", kMaxNameLength);
+        playerName = text::Utf8Prefix(playerName, kMaxNameLength);
+    }
     playerNameDisplays.Emit(playerName);
     softCurrencyChanged(prefs->GetInt(PrefKeys::kCurCash, InitSoftCurrency()));
     hardCurrencyChanged(prefs->GetInt(PrefKeys::kCurGem, InitHardCurrency()));

@@ -40,6 +40,8 @@ public:
     static constexpr const char* SAVE_COLLECTED_REWARD = "SAVE_COLLECTED_REWARD";
     static constexpr const char* kUnloadedName = "YOU";
     // defaultName is "Player" + a number in [kNameNumberMin, kNameNumberMax).
+    // A player name has at most this many characters; a longer saved one is shown cut to it.
+    static constexpr size_t kMaxNameLength = 16;
     static constexpr int kNameNumberMin = 100000;
     static constexpr int kNameNumberMax = 999999;
 

@@ -146,6 +146,12 @@ bool PlayerPrefsX::SetStringArray(Prefs& prefs, std::string_view key, const std:
             Log::Error(kTag, "Strings cannot be longer than 255 characters when setting ", key);
             return false;
         }
+        // Lengths count characters over the strings put together: a broken UTF-8 sequence at the
+        // end of one would swallow the start of the next when read back.
+        if (!text::Utf8Valid(s)) {
+            Log::Error(kTag, "Strings must be UTF-8 text when setting ", key);
+            return false;
+        }
     }
     prefs.SetString(key, EncodeStringArray(stringArray));
     return true;

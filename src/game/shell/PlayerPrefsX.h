@@ -35,7 +35,7 @@ public:
     static std::vector<int32_t> GetIntArray(const Prefs& prefs, std::string_view key);
 
     // Refuses the whole write (false, nothing stored, logged) when a string is longer than 255
-    // characters, or, in the second form, when an entry is null (nullopt).
+    // characters or is not UTF-8 text, or, in the second form, when an entry is null (nullopt).
     static bool SetStringArray(Prefs& prefs, std::string_view key, const std::vector<std::string>& stringArray);
     static bool SetStringArray(Prefs& prefs, std::string_view key,
                                const std::vector<std::optional<std::string>>& stringArray);

@@ -83,6 +83,36 @@ TEST_F(GameManagerTest, AFreshInstallNamesThePlayerOnceAndStoresTheStartingBalan
     EXPECT_EQ(profile.softCurrencyChanged(), 1500) << "a stored balance wins over the remote start";
 }
 
+// Damaged saved values load safely: a name over 16 characters is shown cut to them (counted in
+// characters, not bytes), and a balance saved as text reads as the starting balance, warned.
+TEST_F(GameManagerTest, ADamagedSavedNameOrBalanceLoadsBoundedAndWarned) {
+    struct Case {
+        const char* name;
+        std::string savedName;
+        std::string shownName;
+        bool cashAsText;
+        const char* warning;
+    } cases[] = {
+        {"sixteen characters", "\xc3\x89lodie the Great", "\xc3\x89lodie the Great", false, nullptr},
+        {"seventeen", "\xc3\x89lodie the Greats", "\xc3\x89lodie the Great", false, "has 17 characters; it is cut to its first 16"},
+        {"a huge name", std::string(100000, 'n'), std::string(16, 'n'), false, "cut to its first 16"},
+        {"cash saved as text", "Ann", "Ann", true, "'cur_cash' holds a string, not an int; the default 1500 applies"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs->DeleteAll();
+        prefs->SetString("PLAYER_NAME", c.savedName);
+        if (c.cashAsText) prefs->SetString("cur_cash", "lots");
+        testing::LogCatcher log;
+        Launch launch(*prefs, 1, 1500);
+        GameManager& profile = launch.Profile();
+        EXPECT_EQ(profile.playerName, c.shownName);
+        EXPECT_EQ(profile.softCurrencyChanged(), 1500);
+        if (c.warning) EXPECT_TRUE(log.Has(LogLevel::Warn, c.warning));
+        else EXPECT_FALSE(log.Has(LogLevel::Warn, "PLAYER_NAME"));
+    }
+}
+
 TEST_F(GameManagerTest, SettersShowOnConnectedDisplaysStoreAndMirror) {
     Launch launch(*prefs, 1);
     GameManager& profile = launch.Profile();

@@ -135,6 +135,12 @@ TEST_F(PlayerPrefsXTest, AStringArrayWithABadEntryIsRefusedWhole) {
         EXPECT_FALSE(PlayerPrefsX::SetStringArray(*prefs, "k", withNull));
         EXPECT_TRUE(log.Has("Can't save null entries in the string array when setting k"));
     }
+    {
+        // A cut UTF-8 sequence ending one string would swallow the start of the next on reading.
+        LogCatcher log;
+        EXPECT_FALSE(PlayerPrefsX::SetStringArray(*prefs, "k", std::vector<std::string>{"\xc3", "a"}));
+        EXPECT_TRUE(log.Has("Strings must be UTF-8 text when setting k"));
+    }
     EXPECT_EQ(prefs->GetString("k"), "before");
 }
 
