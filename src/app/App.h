@@ -61,6 +61,9 @@ public:
     int RunHeadless();
     // The driver on the given streams (stdin / stdout for the real game).
     int RunDriver(std::istream& in, std::ostream& out);
+    // The bot (--autoplay) plays through the driver by its policy, writing its lines to --out or
+    // standard output and its words to standard error; 3 when it got stuck.
+    int RunAutoplay();
     // A front end: events, frames of measured length and drawing until the window closes.
     int RunPresented(Presenter& presenter);
     // A designer's look (--look): through the driver, opens a match on the task with every
@@ -109,6 +112,7 @@ private:
     std::unique_ptr<Driver> MakeDriver();
 
     Options options_;
+    uint64_t seed_ = 0;  // the run's seed, given or drawn
     std::filesystem::path dataDir_;
     Presenter* presenter_ = nullptr;
     // Declared so that the runtime (and every node in it) goes before what nodes may use.

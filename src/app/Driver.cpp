@@ -119,6 +119,7 @@ Driver::Driver(Runtime& runtime, double frameDt)
     AddAdCommands(table);
     AddProfileCommands(table);
     AddSettingsCommands(table);
+    AddItemListCommands(table);
     table.Add("help", {"help"}, [this](Driver&, std::string_view) {
         return json{{"ok", true}, {"commands", commands_->Usages()}};
     });

@@ -142,9 +142,10 @@ int main(int argc, char** argv) {
         presenter.emplace(*front);
         app.SetPresenter(&*presenter);
         if (options.lookTask) return app.RunLook(std::cerr);
-        if (!options.drive) return app.RunPresented(*presenter);
+        if (!options.drive && !options.autoplay) return app.RunPresented(*presenter);
     }
 #endif
+    if (options.autoplay) return app.RunAutoplay();
     if (options.drive) {
         // A reader that goes away ends the run instead of killing it mid-write.
         std::signal(SIGPIPE, SIG_IGN);

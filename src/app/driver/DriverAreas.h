@@ -19,5 +19,6 @@ void AddMatchCommands(DriverCommands& table);       // match, wear, score, judge
 void AddAdCommands(DriverCommands& table);          // ads (AdCommands.cpp)
 void AddProfileCommands(DriverCommands& table);     // profile (ProfileCommands.cpp)
 void AddSettingsCommands(DriverCommands& table);    // settings (SettingsCommands.cpp)
+void AddItemListCommands(DriverCommands& table);    // items (ItemListCommands.cpp)
 
 }  // namespace vestara
