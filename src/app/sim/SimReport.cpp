@@ -46,7 +46,7 @@ std::string Num(double v) {
 // A line chart with axes, ticks, bands and a legend.
 std::string LineChart(const std::string& title, const std::string& xLabel, const std::string& yLabel,
                       const std::vector<Series>& series, std::optional<double> yMax = std::nullopt) {
-    constexpr double W = 640, H = 300, L = 60, R = 170, T = 30, B = 40;
+    constexpr double W = 820, H = 300, L = 60, R = 300, T = 30, B = 40;
     double x0 = 1e300, x1 = -1e300, y1 = 0;
     for (const Series& s : series) {
         for (const auto& p : s.points) {
@@ -66,11 +66,14 @@ std::string LineChart(const std::string& title, const std::string& xLabel, const
     svg << "<line x1=\"" << L << "\" y1=\"" << H - B << "\" x2=\"" << W - R << "\" y2=\"" << H - B << "\" stroke=\"#444\"/>";
     svg << "<line x1=\"" << L << "\" y1=\"" << T << "\" x2=\"" << L << "\" y2=\"" << H - B << "\" stroke=\"#444\"/>";
     for (int i = 0; i <= 4; ++i) {
-        const double y = y1 * i / 4, x = x0 + (x1 - x0) * i / 4;
+        const double y = y1 * i / 4;
         svg << "<line x1=\"" << L << "\" y1=\"" << Y(y) << "\" x2=\"" << W - R << "\" y2=\"" << Y(y)
-            << "\" stroke=\"#ddd\"/><text x=\"" << L - 6 << "\" y=\"" << Y(y) + 4 << "\" text-anchor=\"end\">" << Num(y)
-            << "</text><text x=\"" << X(x) << "\" y=\"" << H - B + 16 << "\" text-anchor=\"middle\">" << Num(x) << "</text>";
+            << "\" stroke=\"#ddd\"/><text x=\"" << L - 6 << "\" y=\"" << Y(y) + 4 << "\" text-anchor=\"end\">" << Num(y) << "</text>";
     }
+    // Days and levels are whole: a tick on every whole step that keeps them apart.
+    const double xStep = std::max(1.0, std::ceil((x1 - x0) / 10));
+    for (double x = std::ceil(x0); x <= x1 + 1e-9; x += xStep)
+        svg << "<text x=\"" << X(x) << "\" y=\"" << H - B + 16 << "\" text-anchor=\"middle\">" << Num(x) << "</text>";
     svg << "<text x=\"" << (L + W - R) / 2 << "\" y=\"" << H - 6 << "\" text-anchor=\"middle\">" << Escape(xLabel)
         << "</text><text x=\"14\" y=\"" << (T + H - B) / 2 << "\" transform=\"rotate(-90 14 " << (T + H - B) / 2
         << ")\" text-anchor=\"middle\">" << Escape(yLabel) << "</text>";
@@ -101,7 +104,7 @@ std::string LineChart(const std::string& title, const std::string& xLabel, const
 // Horizontal bars: one group per label, one bar per study.
 std::string BarChart(const std::string& title, const std::map<std::string, std::vector<double>>& rows,
                      const std::vector<std::string>& names) {
-    constexpr double W = 640, L = 190, R = 80, bar = 12;
+    constexpr double W = 820, L = 220, R = 80, bar = 12;
     const double group = bar * static_cast<double>(std::max<size_t>(names.size(), 1)) + 8;
     const double H = 30 + group * static_cast<double>(std::max<size_t>(rows.size(), 1)) + 20;
     double top = 0;

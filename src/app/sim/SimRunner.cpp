@@ -92,7 +92,11 @@ bool SimRunner::PublishedConfig(const SimPlan& plan, std::string& text, std::str
             error = plan.config + " is not a JSON object of remote values";
             return false;
         }
-        json scenario = values.contains("parameters") ? values : json{{"parameters", values}};
+        // {"parameters":{...}} as the backend serves it, a scenario's source ({"values":{...}}), or
+        // the bare values.
+        json scenario = values.contains("parameters") ? values
+                        : values.contains("values")   ? json{{"parameters", values["values"]}}
+                                                      : json{{"parameters", values}};
         if (!WriteAll(work / "scenarios" / "study.json", scenario.dump(2))) {
             error = "cannot write " + (work / "scenarios" / "study.json").string();
             return false;
