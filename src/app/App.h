@@ -99,6 +99,9 @@ public:
     static std::filesystem::path AnalyticsLogPath(const std::filesystem::path& dataDir);
     // The local attribution log in a data folder.
     static std::filesystem::path AttributionLogPath(const std::filesystem::path& dataDir);
+    // The driver on this run, given its presenter, analytics events, ad network and device services
+    // (the driver's main loop, a look, the bot and its benchmark use it).
+    std::unique_ptr<Driver> MakeDriver();
     // The local ad network of this run (null before Start).
     LocalAdNetwork* GetAdNetwork() { return adNetwork_.get(); }
 
@@ -108,9 +111,6 @@ private:
     // For a look: the match's task offers every category of the topic's catalogue, and the
     // stored level is raised to the highest any category or item of it asks.
     void OpenWholeCatalogue();
-    // The driver on this run, given its presenter, analytics events, ad network and device services.
-    std::unique_ptr<Driver> MakeDriver();
-
     Options options_;
     uint64_t seed_ = 0;  // the run's seed, given or drawn
     std::filesystem::path dataDir_;
