@@ -47,7 +47,8 @@ TEST_F(DriverHelpTest, HelpListsEveryFormAndEachNamesACommandTheDriverKnows) {
           "match event EVENT_ID", "ads", "ads on|off", "ads show STATE PLACEMENT", "wear ITEM_ID", "score", "quit",
           "help", "servertime", "servertime wait [SECONDS]", "servertime set UNIX|fail", "servertime advance SECONDS",
           "device", "device gallery granted|denied", "device notify granted|denied", "audio", "focus on|off",
-          "text NODE VALUE", "drag NODE DX DY", "pref set KEY intarray 1,2,3", "pref set KEY stringarray a|b", "profile"})
+          "text NODE VALUE", "drag NODE DX DY", "pref set KEY intarray 1,2,3", "pref set KEY stringarray a|b", "profile",
+          "items"})
         EXPECT_EQ(forms.count(form), 1u) << form;
 }
 
