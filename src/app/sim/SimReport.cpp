@@ -36,9 +36,15 @@ std::string Escape(const std::string& text) {
     return out;
 }
 
+// Large values whole (47662, not 4.766e+04), small ones to four significant digits.
 std::string Num(double v) {
     std::ostringstream out;
-    out.precision(4);
+    if (std::abs(v) >= 1000) {
+        out << std::fixed;
+        out.precision(0);
+    } else {
+        out.precision(4);
+    }
     out << v;
     return out.str();
 }
