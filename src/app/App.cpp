@@ -4,6 +4,8 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +14,8 @@
 
 #include "app/DesktopDevice.h"
 #include "app/Driver.h"
+#include "app/bot/Bot.h"
+#include "app/bot/BotScreens.h"
 #include "app/GameScenes.h"
 #include "app/Presenter.h"
 #include "engine/Audio.h"
@@ -128,6 +132,7 @@ bool App::Start(std::string& error) {
     config.seed = options_.seed ? *options_.seed : static_cast<uint64_t>(config.deviceUtc * 1000.0);
     // Without a given seed the per-install ids come from the system's entropy, not the clock.
     config.seedChosen = options_.seed.has_value();
+    seed_ = config.seed;
     Log::Info(kTag, "seed ", config.seed, config.seedChosen ? " (given)" : " (from the clock)", ", device clock ", static_cast<int64_t>(config.deviceUtc), ", offset ",
               config.utcOffset, " s; data in ", dataDir_.string());
 
@@ -263,6 +268,28 @@ std::unique_ptr<Driver> App::MakeDriver() {
 }
 
 int App::RunDriver(std::istream& in, std::ostream& out) { return MakeDriver()->Run(in, out); }
+
+int App::RunAutoplay() {
+    std::unique_ptr<Driver> driver = MakeDriver();
+    BotOptions bot;
+    bot.policy = options_.policy;
+    bot.days = options_.autoplayDays.value_or(0);
+    bot.matches = bot.days > 0 ? 0 : options_.autoplayMatches.value_or(1);
+    bot.matchesPerDay = options_.autoplayPerDay;
+    bot.seed = seed_;
+    bot.stuckDir = dataDir_.string();
+    std::ofstream file;
+    if (!options_.out.empty()) {
+        file.open(options_.out, std::ios::binary | std::ios::trunc);
+        if (!file) {
+            Log::Error(kTag, "cannot write the bot's lines to ", options_.out);
+            return 1;
+        }
+    }
+    Bot player(*driver, bot, options_.out.empty() ? std::cout : file, std::cerr);
+    AddGameScreens(player);
+    return player.Run();
+}
 
 int App::RunLook(std::ostream& err) {
     std::unique_ptr<Driver> made = MakeDriver();

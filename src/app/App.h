@@ -62,6 +62,9 @@ public:
     int RunHeadless();
     // The driver on the given streams (stdin / stdout for the real game).
     int RunDriver(std::istream& in, std::ostream& out);
+    // The bot (--autoplay) plays through the driver by its policy, writing its lines to --out or
+    // standard output and its words to standard error; 3 when it got stuck.
+    int RunAutoplay();
     // A front end: events, frames of measured length and drawing until the window closes.
     int RunPresented(Presenter& presenter);
     // A designer's look (--look): through the driver, opens a match on the task with every
@@ -97,10 +100,11 @@ public:
     static std::filesystem::path AnalyticsLogPath(const std::filesystem::path& dataDir);
     // The local attribution log in a data folder.
     static std::filesystem::path AttributionLogPath(const std::filesystem::path& dataDir);
+    // The driver on this run, given its presenter, analytics events, ad network and device services
+    // (the driver's main loop, a look, the bot and its benchmark use it).
+    std::unique_ptr<Driver> MakeDriver();
     // The local ad network of this run (null before Start).
     LocalAdNetwork* GetAdNetwork() { return adNetwork_.get(); }
-    // The driver on this run, given its presenter, analytics events, ad network and device services.
-    std::unique_ptr<Driver> MakeDriver();
 
 private:
     void StartServices();
@@ -108,8 +112,8 @@ private:
     // For a look: the match's task offers every category of the topic's catalogue, and the
     // stored level is raised to the highest any category or item of it asks.
     void OpenWholeCatalogue();
-
     Options options_;
+    uint64_t seed_ = 0;  // the run's seed, given or drawn
     std::filesystem::path dataDir_;
     Presenter* presenter_ = nullptr;
     // Declared so that the runtime (and every node in it) goes before what nodes may use.

@@ -15,6 +15,7 @@ namespace {
 constexpr int32_t kMaxTzOffset = 18 * 3600;
 constexpr int kMaxWindowSide = 16384;
 constexpr int kMaxFps = 1000;
+constexpr int kMaxAutoplayCount = 100000;
 
 // "WxH" or "A,B": two strict integers around one separator.
 bool ParsePair(std::string_view text, char separator, int32_t& a, int32_t& b) {
@@ -76,6 +77,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
             flagOk = flag(o.drive);
         } else if (name == "--analytics-dump") {
             flagOk = flag(o.analyticsDump);
+        } else if (name == "--autoplay") {
+            flagOk = flag(o.autoplay);
         } else {
             isFlag = false;
         }
@@ -87,7 +90,8 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
         // Options with a value: "--name VALUE" or "--name=VALUE".
         static const char* const kValued[] = {"--window", "--safe-area", "--data-dir", "--content", "--server",
                                               "--seed",   "--time",      "--tz-offset", "--fps",    "--log-level",
-                                              "--look",   "--screenshot"};
+                                              "--look",   "--screenshot", "--matches",   "--days",     "--per-day",
+                                              "--policy", "--out"};
         bool known = false;
         for (const char* k : kValued) known |= (name == k);
         if (!known) {
@@ -152,6 +156,19 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
                 o.lookItems.push_back(static_cast<int32_t>(*item));
                 items = comma == std::string_view::npos ? std::string_view{} : items.substr(comma + 1);
             }
+        } else if (name == "--matches" || name == "--days" || name == "--per-day") {
+            auto v = text::ParseInt(value);
+            if (!v || *v < 1 || *v > kMaxAutoplayCount) return bad("expected a whole number from 1 to 100000");
+            if (name == "--matches") o.autoplayMatches = *v;
+            if (name == "--days") o.autoplayDays = *v;
+            if (name == "--per-day") o.autoplayPerDay = *v;
+        } else if (name == "--policy") {
+            if (value != "greedy" && value != "random" && value != "frugal" && value != "ads-never" && value != "ads-always")
+                return bad("expected greedy, random, frugal, ads-never or ads-always");
+            o.policy = value;
+        } else if (name == "--out") {
+            if (value.empty()) return bad("must not be empty");
+            o.out = value;
         } else if (name == "--screenshot") {
             o.screenshot = value;
         } else if (name == "--log-level") {
@@ -162,6 +179,11 @@ CommandLine::Result CommandLine::Parse(const std::vector<std::string>& args) {
     if (o.lookTask && (o.screenshot.empty() || o.headless || o.drive))
         return fail("--look needs --screenshot FILE and a renderer (--offscreen or a window), without --drive");
     if (!o.lookTask && !o.screenshot.empty()) return fail("--screenshot is used with --look");
+    if (o.autoplay && (o.drive || o.lookTask)) return fail("--autoplay plays by itself: not with --drive or --look");
+    if (o.autoplayMatches && o.autoplayDays) return fail("--matches and --days cannot be used together");
+    const bool botOption = o.autoplayMatches || o.autoplayDays || o.policy != "greedy" || !o.out.empty() ||
+                           o.autoplayPerDay != 5;
+    if (!o.autoplay && botOption) return fail("--matches, --days, --per-day, --policy and --out are used with --autoplay");
     return result;
 }
 
@@ -186,6 +208,12 @@ std::string CommandLine::Usage() {
            "  --look TASK:ITEM,...    render the player's model on the task wearing the items (with --screenshot)\n"
            "  --screenshot FILE       where --look saves the picture (PNG)\n"
            "  --analytics-dump        print the local analytics log (one JSON object a line) and exit\n"
+           "  --autoplay              a bot plays the game through its screens (exit 3 when stuck)\n"
+           "  --matches N             the bot plays N matches (default 1)\n"
+           "  --days D                the bot plays D days, the clocks moving a day at a time\n"
+           "  --per-day N             matches a day with --days (default 5)\n"
+           "  --policy P              greedy, random, frugal, ads-never or ads-always (default greedy)\n"
+           "  --out FILE              the bot's JSON lines (default: standard output)\n"
            "  --help                  this text\n"
            "  --version               the game's version\n"
            "\n"

@@ -17,6 +17,12 @@ struct Options {
     bool offscreen = false;
     bool drive = false;
     bool analyticsDump = false;  // print the local analytics log as JSON lines and exit
+    // The bot (--autoplay): plays --matches N or --days D by the policy, lines to --out.
+    bool autoplay = false;
+    std::optional<int> autoplayMatches, autoplayDays;
+    int autoplayPerDay = 5;
+    std::string policy = "greedy";
+    std::string out;  // empty: standard output
     // A designer's look: the player's model on the task wearing the items, saved as a picture.
     std::optional<int32_t> lookTask;
     std::vector<int32_t> lookItems;

@@ -121,6 +121,7 @@ Driver::Driver(Runtime& runtime, double frameDt)
     AddSettingsCommands(table);
     AddSocialCommands(table);
     AddEventsCommands(table);
+    AddItemListCommands(table);
     table.Add("help", {"help"}, [this](Driver&, std::string_view) {
         return json{{"ok", true}, {"commands", commands_->Usages()}};
     });

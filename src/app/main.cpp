@@ -162,9 +162,10 @@ int main(int argc, char** argv) {
         presenter.emplace(*front, !(options.offscreen && options.drive));
         app.SetPresenter(&*presenter);
         if (options.lookTask) return end(app.RunLook(std::cerr));
-        if (!options.drive) return end(app.RunPresented(*presenter));
+        if (!options.drive && !options.autoplay) return end(app.RunPresented(*presenter));
     }
 #endif
+    if (options.autoplay) return app.RunAutoplay();
     if (options.drive) {
         // A reader that goes away ends the run instead of killing it mid-write.
         std::signal(SIGPIPE, SIG_IGN);

@@ -79,6 +79,13 @@ TEST(CommandLine, BadInputIsOneLineAndExitTwo) {
         {"--offscreen", "--look", "2381:12"},                                // no picture to write
         {"--headless", "--look", "2381:12", "--screenshot", "a.png"},        // nothing to draw with
         {"--offscreen", "--screenshot", "a.png"},                            // nothing to look at
+        {"--headless", "--matches", "3"},                                    // no bot to play them
+        {"--headless", "--autoplay", "--drive"},
+        {"--headless", "--autoplay", "--matches", "2", "--days", "2"},
+        {"--headless", "--autoplay", "--days", "0"},
+        {"--headless", "--autoplay", "--per-day", "x"},
+        {"--headless", "--autoplay", "--policy", "lavish"},
+        {"--headless", "--autoplay", "--out", ""},
     };
     for (const auto& args : cases) {
         auto r = CommandLine::Parse(args);
@@ -88,6 +95,18 @@ TEST(CommandLine, BadInputIsOneLineAndExitTwo) {
         EXPECT_FALSE(r.message.empty()) << shown;
         EXPECT_EQ(r.message.find('\n'), std::string::npos) << shown;
     }
+}
+
+TEST(CommandLine, AutoplayReadsTheBotsOptions) {
+    auto r = CommandLine::Parse({"--headless", "--autoplay", "--days", "7", "--per-day", "3", "--policy", "ads-never",
+                                 "--out", "/tmp/lines.jsonl"});
+    ASSERT_EQ(r.action, CommandLine::Action::Run) << r.message;
+    EXPECT_TRUE(r.options.autoplay);
+    EXPECT_EQ(r.options.autoplayDays, 7);
+    EXPECT_FALSE(r.options.autoplayMatches);
+    EXPECT_EQ(r.options.autoplayPerDay, 3);
+    EXPECT_EQ(r.options.policy, "ads-never");
+    EXPECT_EQ(r.options.out, "/tmp/lines.jsonl");
 }
 
 TEST(CommandLine, LookReadsTheTaskAndItsItems) {

@@ -169,6 +169,27 @@ TEST_F(DriverMatchTest, WearWaitsForTheIntroSoTheStartingScoresDoNotOverwriteThe
         << "the dress keeps its score";
 }
 
+TEST_F(DriverMatchTest, ItemsReadsTheShownListWithWhatEachCellCostsAndScores) {
+    EXPECT_EQ(Ask("items")["error"], "items needs a match (see match TASK_ID)");
+    prefs->SetInt("IS_TUT_DONE", 1);
+    ASSERT_EQ(Ask("match 31")["ok"], true);
+    ASSERT_EQ(Ask("wear 1001")["ok"], true);
+    json a = Ask("items");
+    ASSERT_EQ(a["ok"], true) << a.dump();
+    EXPECT_EQ(a["category"], 0);
+    ASSERT_NE(driver.Resolve(a["list"].get<std::string>()), nullptr) << "the list's cells are tapped through its path";
+    bool seen = false;
+    for (const json& entry : a["items"]) {
+        if (entry["item"] != 1001) continue;
+        seen = true;
+        EXPECT_EQ(entry["worn"], true);
+        EXPECT_EQ(entry["locked"], false);
+        EXPECT_EQ(entry["score"], ScoreController::instance->playerItemScore[1]) << "its score for this task";
+        EXPECT_NE(driver.Resolve(a["list"].get<std::string>() + "/cell" + std::to_string(entry["cell"].get<int>())), nullptr);
+    }
+    EXPECT_TRUE(seen) << a.dump();
+}
+
 TEST_F(DriverMatchTest, JudgeForcesTheNextGradingOnce) {
     EXPECT_EQ(Ask("judge maybe")["error"], "judge needs win, lose or off");
     EXPECT_EQ(Ask("judge win")["next"], "win");

@@ -21,5 +21,6 @@ void AddProfileCommands(DriverCommands& table);     // profile (ProfileCommands.
 void AddSettingsCommands(DriverCommands& table);    // settings (SettingsCommands.cpp)
 void AddSocialCommands(DriverCommands& table);      // social (SocialCommands.cpp)
 void AddEventsCommands(DriverCommands& table);      // eventmode, downloads (EventsCommands.cpp)
+void AddItemListCommands(DriverCommands& table);    // items (ItemListCommands.cpp)
 
 }  // namespace vestara

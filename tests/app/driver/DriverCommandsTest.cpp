@@ -48,7 +48,7 @@ TEST_F(DriverHelpTest, HelpListsEveryFormAndEachNamesACommandTheDriverKnows) {
           "help", "servertime", "servertime wait [SECONDS]", "servertime set UNIX|fail", "servertime advance SECONDS",
           "device", "device gallery granted|denied", "device notify granted|denied", "audio", "focus on|off",
           "text NODE VALUE", "drag NODE DX DY", "pref set KEY intarray 1,2,3", "pref set KEY stringarray a|b", "profile",
-          "social", "device gallery never"})
+          "social", "device gallery never", "items"})
         EXPECT_EQ(forms.count(form), 1u) << form;
 }
 

@@ -1,0 +1,104 @@
+// The bot plays a fresh install by itself (vestara --autoplay): two short days through every
+// screen the game has, its lines adding up day by day and in its summary; and the same seed,
+// policy and configuration give the same lines, byte for byte.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "e2e/DriverProcess.h"
+#include "support/TempDir.h"
+
+namespace vestara::testing {
+namespace {
+
+using json = nlohmann::json;
+constexpr DriverProcess::Millis kBotTime{110000};
+
+std::string ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Plays a fresh install; the lines it wrote.
+std::string Autoplay(const TempDir& dir, const std::vector<std::string>& bot, std::optional<int>& status) {
+    std::vector<std::string> argv = {VESTARA_BINARY, "--headless", "--autoplay", "--data-dir", (dir.Path() / "data").string(),
+                                     "--content", VESTARA_CONTENT, "--time", "1700000000", "--log-level", "warn",
+                                     "--out", (dir.Path() / "lines.jsonl").string()};
+    argv.insert(argv.end(), bot.begin(), bot.end());
+    DriverProcess::Outcome run = DriverProcess::Run(argv, "", kBotTime);
+    status = run.status;
+    if (run.status != 0) ADD_FAILURE() << run.err;
+    return ReadAll(dir.Path() / "lines.jsonl");
+}
+
+TEST(BotE2e, TwoDaysOfPlayThroughEveryScreenAddUp) {
+    TempDir dir;
+    std::optional<int> status;
+    const std::string text = Autoplay(dir, {"--days", "2", "--per-day", "2", "--seed", "5", "--policy", "ads-always"}, status);
+    ASSERT_EQ(status, 0);
+    std::vector<json> matches, days;
+    json summary;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        json j = json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << line;
+        if (j["kind"] == "summary") summary = j;
+        if (j["kind"] == "match") matches.push_back(j);
+        if (j["kind"] == "day") days.push_back(j);
+    }
+    ASSERT_EQ(matches.size(), 4u);
+    ASSERT_EQ(days.size(), 2u);
+    ASSERT_EQ(summary["kind"], "summary");
+    EXPECT_EQ(summary["balanced"], true) << summary.dump();
+    EXPECT_EQ(summary["matches"], 4);
+
+    // Each day's balances are the day before's plus what it earned less what it spent.
+    int64_t cash = summary["start_cash"], gems = summary["start_gems"];
+    for (const json& day : days) {
+        auto sum = [](const json& book) {
+            int64_t total = 0;
+            for (const auto& [placement, amount] : book.items()) total += amount.get<int64_t>();
+            return total;
+        };
+        cash += sum(day["ledger"]["cash_in"]) - sum(day["ledger"]["cash_out"]);
+        gems += sum(day["ledger"]["gems_in"]) - sum(day["ledger"]["gems_out"]);
+        EXPECT_EQ(day["cash"], cash) << day.dump();
+        EXPECT_EQ(day["gems"], gems) << day.dump();
+        EXPECT_EQ(day["matches"], 2);
+    }
+    // The first match is the tutorial's, won; every match was judged and paid; ads were watched.
+    EXPECT_EQ(matches[0]["result"], "win");
+    int64_t level = 0;
+    for (const json& match : matches) {
+        EXPECT_TRUE(match["result"] == "win" || match["result"] == "lose") << match.dump();
+        EXPECT_GT(match["reward"].get<int64_t>(), 0) << match.dump();
+        EXPECT_FALSE(match["worn"].empty()) << match.dump();
+        EXPECT_FALSE(match["task"].get<std::string>().empty()) << match.dump();
+        EXPECT_GE(match["level"].get<int64_t>(), level) << "levels never go down";
+        level = match["level"];
+    }
+    EXPECT_GT(summary["ledger"]["ads"].size(), 0u) << "the ads-always bot watched ads";
+    EXPECT_EQ(days[1]["day"], 1);
+}
+
+TEST(BotE2e, TheSameSeedPolicyAndConfigurationGiveTheSameLinesByteForByte) {
+    TempDir a, b;
+    std::optional<int> status;
+    const std::vector<std::string> bot = {"--matches", "2", "--seed", "11", "--policy", "random"};
+    const std::string first = Autoplay(a, bot, status);
+    ASSERT_EQ(status, 0);
+    const std::string second = Autoplay(b, bot, status);
+    ASSERT_EQ(status, 0);
+    EXPECT_FALSE(first.empty());
+    EXPECT_EQ(first, second);
+}
+
+}  // namespace
+}  // namespace vestara::testing
