@@ -21,6 +21,7 @@
 #include "io/Json.h"
 #include "vestara-server/Collector.h"
 #include "vestara-server/LeaderboardGenerator.h"
+#include "vestara-server/RequestDeadline.h"
 
 namespace vestara::server {
 
@@ -103,6 +104,7 @@ struct Backend::Impl {
     mutable std::optional<Scenario> lastGood;  // used when the file turns unreadable mid-run
 
     httplib::Server http;
+    RequestDeadline deadline;
     std::thread thread;
     int port = -1;
 
@@ -111,7 +113,10 @@ struct Backend::Impl {
     bool stopping = false;
 
     explicit Impl(BackendOptions o)
-        : options(std::move(o)), generator(options.names), collector(options.collectFile) {
+        : options(std::move(o)),
+          generator(options.names),
+          collector(options.collectFile),
+          deadline(options.requestSeconds) {
         if (!options.nowMicros) options.nowMicros = SystemMicros;
         epoch = options.epoch ? *options.epoch : options.nowMicros() / 1000000;
         scenarioName = options.scenario;
@@ -234,7 +239,13 @@ int Backend::Start() {
         res.set_header("Access-Control-Allow-Headers", "Content-Type");
         res.status = 204;
     });
-    http.set_logger([](const httplib::Request& req, const httplib::Response& res) {
+    // Headers read: the request is whole as far as the deadline goes (bodies are bounded in size).
+    http.set_pre_routing_handler([&m](const httplib::Request& req, httplib::Response&) {
+        m.deadline.Delivered(RequestDeadline::PeerKey(req.remote_addr, req.remote_port));
+        return httplib::Server::HandlerResponse::Unhandled;
+    });
+    http.set_logger([&m](const httplib::Request& req, const httplib::Response& res) {
+        m.deadline.Answered(RequestDeadline::PeerKey(req.remote_addr, req.remote_port));
         Log::Info(kTag, req.method, " ", Printable(req.path), " ", res.status, " ", res.body.size(), " B");
     });
     http.set_exception_handler([](const httplib::Request& req, httplib::Response& res, std::exception_ptr ep) {
@@ -347,6 +358,7 @@ int Backend::Start() {
         m.port = -1;
         return -1;
     }
+    m.deadline.Start(m.port);
     m.thread = std::thread([&http] { http.listen_after_bind(); });
     // A stop that came before the loop runs would be lost, so wait for the loop.
     for (int i = 0; i < 5000 && !http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -361,6 +373,7 @@ void Backend::Stop() {
         m.stopping = true;
     }
     m.holdWake.notify_all();
+    m.deadline.Stop();
     if (m.thread.joinable()) {
         m.http.stop();
         m.thread.join();

@@ -32,6 +32,7 @@ struct BackendOptions {
     double hangSeconds = 120;            // how long a "hang" holds its answer at most
     size_t maxBodyBytes = 1u << 20;      // larger request bodies are refused (413)
     int threads = 64;                    // concurrent requests, hanging ones included
+    double requestSeconds = 5;           // a connection that takes longer to send a request is cut
     std::function<int64_t()> nowMicros;  // real time in Unix microseconds; default: system clock
 };
 

@@ -43,6 +43,7 @@ std::string ServerCommand::Usage() {
            "  --collect-file FILE     append collected analytics events here, one per line\n"
            "  --slow-seconds S        delay of the slow fault (default 3)\n"
            "  --hang-seconds S        longest hold of the hang fault (default 120)\n"
+           "  --request-seconds S     longest time to send a whole request; 0: no bound (default 5)\n"
            "  --max-body BYTES        largest request body (default 1048576)\n"
            "  --threads N             concurrent requests (default 64)\n"
            "  --log-level LEVEL       debug, info, warn, error or off (default info)\n"
@@ -123,11 +124,13 @@ std::optional<ServerCommand> ServerCommand::Parse(const std::vector<std::string>
             if (!v || *v < 0) return bad("a non-negative integer");
             if (a == "--epoch") c.backend.epoch = *v;
             if (a == "--seed") c.seed = static_cast<uint64_t>(*v);
-        } else if (a == "--slow-seconds" || a == "--hang-seconds") {
+        } else if (a == "--slow-seconds" || a == "--hang-seconds" || a == "--request-seconds") {
             if (!need(i, 1)) return std::nullopt;
             auto v = Seconds(args[++i]);
             if (!v) return bad("seconds from 0 to 86400");
-            (a == "--slow-seconds" ? c.backend.slowSeconds : c.backend.hangSeconds) = *v;
+            if (a == "--slow-seconds") c.backend.slowSeconds = *v;
+            if (a == "--hang-seconds") c.backend.hangSeconds = *v;
+            if (a == "--request-seconds") c.backend.requestSeconds = *v;
         } else if (a == "--log-level") {
             if (!need(i, 1)) return std::nullopt;
             LogLevel level;

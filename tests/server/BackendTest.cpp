@@ -1,5 +1,8 @@
 #include "vestara-server/Backend.h"
 
+#include <poll.h>
+
+#include <atomic>
 #include <chrono>
 
 #include <gtest/gtest.h>
@@ -298,6 +301,63 @@ TEST_F(BackendTest, HangingAnswerTimesOutTheClientWithoutBlockingOthersOrShutdow
     EXPECT_EQ(Get("/export/topics.json")->status, 200);
     backend_->Stop();  // wakes both held answers; returns well before their 60 s hold
     held.join();
+}
+
+// Connections that trickle one header line at a time, as many as there are workers, neither stall
+// the others nor stay open past the bound; a request already read may take longer to answer.
+TEST_F(BackendTest, SlowHeaderConnectionsAreCutAndOthersKeepBeingAnswered) {
+    TempDir dir;
+    BackendOptions o = FixtureOptions(dir);
+    o.threads = 64;
+    o.requestSeconds = 1;
+    o.slowSeconds = 2;
+    backend_->Stop();
+    StartWith(std::move(o));
+    std::vector<int> slow;
+    for (int i = 0; i < 64; ++i) {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        addr.sin_port = htons(static_cast<uint16_t>(backend_->Port()));
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+        slow.push_back(fd);
+    }
+    std::atomic<bool> done{false};
+    std::thread trickle([&] {
+        std::string line = "GET /api/ip HTTP/1.1\r\n";
+        while (!done) {
+            for (int fd : slow) ::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+            line = "X-Slow: 1\r\n";
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    });
+    auto r = Get("/export/topics.json");
+    ASSERT_TRUE(r) << "a normal request went unanswered";
+    EXPECT_EQ(r->status, 200);
+    Fault("time", "slow");
+    auto held = Get("/api/ip");  // read whole, then held longer than the bound
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->status, 200);
+
+    int cut = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int fd : slow) {
+        char buf[256];
+        for (;;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            pollfd p{fd, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+            if (::recv(fd, buf, sizeof buf, 0) <= 0) {
+                ++cut;
+                break;
+            }
+        }
+    }
+    done = true;
+    trickle.join();
+    for (int fd : slow) ::close(fd);
+    EXPECT_EQ(cut, 64);
 }
 
 TEST(Backend, DevControlsAreForLoopbackPeersOnly) {
