@@ -25,10 +25,10 @@ const std::string kList = "MainMenu/home/eventMenu/listEventPanel/content/elemen
 // The backend on a free loopback port, for as long as the test runs.
 class Backend {
 public:
-    explicit Backend(const TempDir& dir)
+    explicit Backend(const TempDir& dir, const std::string& scenario = "full")
         : portFile_(dir / "port"),
           process_({VESTARA_SERVER_BINARY, "--root", VESTARA_SERVER_ROOT_DIR, "--port", "0", "--port-file",
-                    portFile_.string(), "--log-level", "warn"}) {
+                    portFile_.string(), "--log-level", "warn", "--scenario", scenario}) {
         for (int i = 0; i < 200 && url_.empty(); ++i) {
             std::ifstream in(portFile_);
             int port = 0;
@@ -159,6 +159,52 @@ TEST(EventsE2e, AnEventIsJoinedForCashPlayedForItsFeeAndPaidOnceByRankAfterItsEn
     EXPECT_FALSE(game.Ask("node " + kResults).value("shown", false)) << "the popup closed after the claim";
     EXPECT_EQ(Count(game.Ask("events")["events"], "source", "event_ranking_reward"), 2);
     EXPECT_EQ(game.Ask("quit")["ok"], true);
+}
+
+}  // namespace
+}  // namespace vestara::testing
+
+namespace vestara::testing {
+namespace {
+
+json ReadJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    json j = json::parse(in, nullptr, false);
+    return j.is_object() ? j : json::object();
+}
+
+// The backend publishes a newer change log (scenario "update"): the newer topic and task lists
+// are fetched during the first launch, before any match, and kept for the next launches.
+TEST(EventsE2e, APublishedNewerChangeLogReachesThePlayerBeforeTheNextMatch) {
+    TempDir dir, data;
+    Backend backend(dir, "update");
+    ASSERT_FALSE(backend.Url().empty()) << "the backend did not start";
+    DriverProcess game(Launch(data, backend.Url()), std::chrono::milliseconds(60000));
+    ASSERT_TRUE(game.Started());
+    Script(game, {"pref set IS_TUT_DONE int 1", "pref set FIRST_TIME_PLAYGAME int 1", "until consentAccept 20",
+                  "tap consentAccept", "until MainMenu/home 30"});
+    const auto tasksFile = data / "cache" / "tasks.json";
+    json tasks = json::object();
+    for (int i = 0; i < 300 && tasks.value("version", 0) != 2; ++i) {
+        game.Ask("step 0.25");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (std::filesystem::exists(tasksFile)) tasks = ReadJson(tasksFile);
+    }
+    ASSERT_EQ(tasks.value("version", 0), 2) << game.Stderr().substr(0, 4000);
+    bool added = false;
+    for (const json& t : tasks["tasks"]) added = added || t.value("id", 0) == 24;
+    EXPECT_TRUE(added) << "the served list lacks the added task";
+    const json topics = ReadJson(data / "cache" / "topics.json");
+    ASSERT_EQ(topics.value("version", 0), 2);
+    std::string campus;
+    for (const json& t : topics["topics"])
+        if (t.value("id", 0) == 2) campus = t.value("name", "");
+    EXPECT_EQ(campus, "Campus Days");
+    // The game itself took them: its content was loaded again from the fetched lists.
+    const std::string log = game.Stderr();
+    EXPECT_NE(log.find("content loaded"), log.rfind("content loaded")) << log.substr(0, 4000);
+    // Still on the menu: no match was opened by the update.
+    EXPECT_EQ(game.Ask("node MainMenu/home")["shown"], true);
 }
 
 }  // namespace
