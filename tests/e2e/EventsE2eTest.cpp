@@ -1,7 +1,8 @@
 // End-to-end: the game against the development backend (scenario "full") played by taps: the
 // event list, the asset download of an event topic, joining for cash, an event match with its fee
-// taken once and its score added to the total; and, on a later launch after the event's end, the
-// result popup that pays once by rank.
+// taken once and its score added to the total, the way home that lands back on the event's panel;
+// on a later launch after the event's end, the result popup that pays once by rank; and a newer
+// change log published by the backend (scenario "update") reaching the player before a match.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -133,6 +134,22 @@ TEST(EventsE2e, AnEventIsJoinedForCashPlayedForItsFeeAndPaidOnceByRankAfterItsEn
         WaitShown(game, "GamePlay/gameplay/rayCast/popupResult");
         Script(game, {"step 3"});
         EXPECT_GT(game.Ask("pref get SCORE_EVENT_101")["value"].get<int>(), 0);
+        // Out of the result as a player leaves it (a won match goes on to the gift box first),
+        // home, and back on the event's panel.
+        const std::string screen = "GamePlay/gameplay/rayCast/";
+        Script(game, {"tap " + screen + "popupResult/content/body/btnClose"});
+        bool home = false;
+        for (int i = 0; i < 80 && !home; ++i) {
+            home = game.Ask("node " + screen + "bottomButton/btnHome")["shown"] == true;
+            for (const char* leave : {"btnContinue", "btnNoThanks"})
+                if (!home && game.Ask("node " + screen + "popupResult/content/giftBox/" + leave)["shown"] == true)
+                    game.Ask("tap " + screen + "popupResult/content/giftBox/" + leave);
+            game.Ask("step 0.5");
+        }
+        ASSERT_TRUE(home) << "the result's bottom buttons never came\n" << game.Stderr().substr(0, 4000);
+        Script(game, {"step 0.5", "tap " + screen + "bottomButton/btnHome"});
+        WaitShown(game, kPanel + "functionalButton/playBlock/btnPlay");
+        EXPECT_EQ(game.Ask("scene")["scene"], "MainMenu");
         // A great total for the end result.
         Script(game, {"pref set SCORE_EVENT_101 int 100000", "quit"});
     }
