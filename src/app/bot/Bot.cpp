@@ -158,6 +158,12 @@ void Bot::MatchStarted() {
     match_.day = day_;
 }
 
+void Bot::EventMatchStarted() {
+    MatchStarted();
+    match_.topic = "event";
+    ++dayEventMatches_;
+}
+
 void Bot::MatchEnded() {
     if (!match_.active) return;
     Drain();
@@ -202,8 +208,11 @@ bool Bot::EndDayIfDone() {
     if (matchesToday_ < options_.matchesPerDay) return false;
     Drain();
     json line = {{"kind", "day"},      {"day", day_},          {"matches", matchesToday_},
-                 {"wins", dayWins_},    {"losses", dayLosses_}, {"ledger", dayLedger_.ToJson()}};
+                 {"wins", dayWins_},    {"losses", dayLosses_}, {"ledger", dayLedger_.ToJson()},
+                 {"events_joined", dayEventsJoined_}, {"event_results", eventResults_}};
     line.update(Balances());
+    eventResults_.clear();
+    dayEventsJoined_ = dayEventMatches_ = 0;
     WriteLine(line);
     dayLedger_ = BotLedger{};
     doneToday_.clear();
@@ -276,6 +285,7 @@ void Bot::WriteSummary(int status) {
                  {"losses", losses_},
                  {"start_cash", startCash_},
                  {"start_gems", startGems_},
+                 {"events_joined", eventsJoined_},
                  {"ledger", ledger_.ToJson()}};
     line.update(Balances());
     // The lines add up when every balance change was logged as a source or a sink.

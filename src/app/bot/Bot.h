@@ -100,6 +100,12 @@ public:
     bool DoneToday(const std::string& key) const { return doneToday_.count(key) != 0; }
     void MarkDoneToday(const std::string& key) { doneToday_.insert(key); }
     int Day() const { return day_; }
+    int MatchesPlayed() const { return matchesPlayed_; }
+    // Events: a join (counted per day and for the run), an event match begun, a result's message.
+    void EventJoined() { ++eventsJoined_; ++dayEventsJoined_; }
+    void EventMatchStarted();
+    int EventMatchesToday() const { return dayEventMatches_; }
+    void EventResult(const std::string& message) { eventResults_.push_back(message); }
     void Say(const std::string& words);
 
 private:
@@ -130,6 +136,8 @@ private:
     int64_t startCash_ = 0, startGems_ = 0;
     int64_t deviceUtc_ = 0;  // the device clock when the run began; each day adds 86400
     bool finished_ = false;
+    int eventsJoined_ = 0, dayEventsJoined_ = 0, dayEventMatches_ = 0;
+    std::vector<std::string> eventResults_;
     std::set<std::string> doneToday_;
 
     double stepped_ = 0;     // game seconds the bot has let pass

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -322,6 +323,229 @@ void PlayShop(Bot& b, const std::string& shop) {
     b.Step(0.3);
 }
 
+
+// The first shown node of a pattern (find's ** reaches any depth), or empty.
+std::string FirstShown(Bot& b, const std::string& pattern) {
+    for (const std::string& path : b.Find(pattern))
+        if (b.Shown(path)) return path;
+    return {};
+}
+
+bool AdsOn(Bot& b) { return b.Policy().WatchesAds() && b.Ask("ads").value("ready", false); }
+
+// Taps a button and, when it started an ad, waits the ad through.
+void TapForAd(Bot& b, const std::string& button) {
+    if (b.Tap(button)) {
+        b.Step(0.3);
+        b.WatchAd();
+    }
+    b.Step(0.8);
+}
+
+// The login calendar: the day to claim, the next day by ad when the policy watches, else closed.
+void PlayDailyLogin(Bot& b) {
+    const std::string days = kHome + "popupDailyLogin/content/days/day";
+    b.Step(0.5);
+    if (!b.DoneToday("login")) {
+        b.MarkDoneToday("login");
+        for (int i = 0; i < 7; ++i)
+            if (b.Shown(days + std::to_string(i) + "/hand") && b.Tap(days + std::to_string(i))) {
+                b.Step(0.8);
+                return;
+            }
+    }
+    if (!b.DoneToday("login-ad") && AdsOn(b)) {
+        b.MarkDoneToday("login-ad");
+        for (int i = 0; i < 7; ++i)
+            if (b.Shown(days + std::to_string(i) + "/ad")) {
+                TapForAd(b, days + std::to_string(i));
+                return;
+            }
+    }
+    b.Tap(kHome + "popupDailyLogin/content/btnClose");
+    b.Step(0.5);
+}
+
+// A claimed day's popup: doubled by an ad when the policy watches, else the plain claim.
+void PlayClaimReward(Bot& b) {
+    const std::string c = kHome + "popupClaimReward/content/";
+    b.Step(0.4);
+    if (b.Shown(c + "btnX2") && AdsOn(b))
+        TapForAd(b, c + "btnX2");
+    else
+        b.Tap(c + "btnClaim");
+    b.Step(0.8);
+}
+
+// The missions: every claimable row, the special match when it is ready, else closed.
+void PlayMissions(Bot& b) {
+    const std::string m = kHome + "dailyMissionPanel/content/missionPanel/";
+    b.Step(0.5);
+    for (int i = 0; i < 6; ++i) {
+        const std::string claim = m + "list/row" + std::to_string(i) + "/btnClaim";
+        if (b.Shown(claim) && b.Tap(claim)) b.Step(1);
+    }
+    if (b.Shown(m + "special/btnClaim") && !b.DoneToday("special")) {
+        b.MarkDoneToday("special");
+        if (b.Tap(m + "special/btnClaim")) {
+            b.Step(1);
+            return;
+        }
+    }
+    b.Tap(kHome + "dailyMissionPanel/content/btnClose");
+    b.Step(0.5);
+}
+
+// The wheel: the free spin, one more for an ad when the policy watches, then closed.
+void PlaySpin(Bot& b) {
+    const std::string w = kHome + "popupDailySpin/content/";
+    b.Step(0.5);
+    b.MarkDoneToday("spin");
+    if (b.Shown(w + "btnSpin") && b.Tap(w + "btnSpin")) {
+        b.Step(5);
+        return;
+    }
+    if (!b.DoneToday("spin-ad") && b.Shown(w + "btnSpinAds") && AdsOn(b)) {
+        b.MarkDoneToday("spin-ad");
+        TapForAd(b, w + "btnSpinAds");
+        b.Step(5);
+        return;
+    }
+    b.Tap(w + "btnClose");
+    b.Step(0.5);
+}
+
+// The flash sale: its videos watched when the policy watches ads, else closed.
+void PlaySale(Bot& b) {
+    const std::string s = kHome + "popupSaleoff/content/";
+    b.Step(0.5);
+    if (!b.DoneToday("sale-watched") && b.Shown(s + "action/btnWatch") && AdsOn(b)) {
+        for (int i = 0; i < 3 && b.Shown(s + "action/btnWatch") && AdsOn(b); ++i) TapForAd(b, s + "action/btnWatch");
+        b.MarkDoneToday("sale-watched");
+    }
+    b.Tap(s + "btnClose");
+    b.Step(0.5);
+}
+
+// The road map: every reachable box claimed (brought into view first), then closed.
+void PlayRoadMap(Bot& b) {
+    const std::string view = kHome + "roadMapPanel/panelSafe/roadMapView";
+    b.Step(0.8);
+    std::set<std::string> tried;
+    for (int round = 0; round < 20; ++round) {
+        std::string claim;
+        for (const std::string& path : b.Find(view + "/cell*/part*/btnClaim"))
+            if (!tried.count(path) && b.Ask("node " + path).value("shown", false)) {
+                claim = path;
+                break;
+            }
+        if (claim.empty()) break;
+        tried.insert(claim);
+        const std::string cell = claim.substr(view.size() + 1, claim.find('/', view.size() + 1) - view.size() - 1);
+        if (ScrollTo(b, view, static_cast<int>(NumberIn(cell))) && b.Shown(claim) && b.Tap(claim)) b.Step(1.5);
+    }
+    b.Tap(kHome + "roadMapPanel/panelSafe/header/btnClose");
+    b.Step(0.5);
+}
+
+// The rating prompt: answered (yes or no by the bot's draw), then put off.
+void PlayRateUs(Bot& b, const std::string& root) {
+    b.Step(0.4);
+    const std::string step1 = FirstShown(b, root + "popupRateStep1/**/" + (b.Random().Below(2) ? "btnYes" : "btnNo"));
+    if (!step1.empty()) {
+        b.Tap(step1);
+        b.Step(0.6);
+        return;
+    }
+    for (const char* leave : {"btnLater", "btnClose"}) {
+        const std::string button = FirstShown(b, root + "**/" + leave);
+        if (!button.empty()) {
+            b.Tap(button);
+            b.Step(0.6);
+            return;
+        }
+    }
+    b.Back();
+    b.Step(0.5);
+}
+
+// The price on a join or play button, and whether the policy pays it.
+bool Affords(Bot& b, const std::string& priceText, bool gems) {
+    const int64_t price = NumberIn(b.Text(priceText));
+    const BotWallet wallet = b.Wallet();
+    if (price <= 0) return true;
+    if (b.Policy().Name() == "frugal") return false;
+    return gems ? wallet.gems >= price : wallet.cash >= price;
+}
+
+// An event's panel: assets downloaded, joined when the policy can pay (or by ad), a match played.
+void PlayEventPanel(Bot& b) {
+    const std::string e = kHome + "eventMenu/eventPanel/content/";
+    const std::string f = e + "functionalButton/";
+    b.Step(0.6);
+    const std::string download = b.Text(e + "downloadButton/title");
+    if (b.Shown(e + "downloadButton") && download.find("Success") == std::string::npos &&
+        download.find("Downloading") == std::string::npos && download.find("Fetching") == std::string::npos &&
+        !b.DoneToday("event-download-" + download)) {
+        b.MarkDoneToday("event-download-" + download);
+        b.Tap(e + "downloadButton");
+        b.Step(3);
+        return;
+    }
+    if (download.find("Downloading") != std::string::npos || download.find("Fetching") != std::string::npos) {
+        b.Step(2);
+        return;
+    }
+    if (b.Shown(f + "joinBlock/btnJoin") && !b.DoneToday("event-join")) {
+        b.MarkDoneToday("event-join");
+        const bool gems = b.Shown(f + "joinBlock/btnJoin/objUnlockHardPriceIcon");
+        if (Affords(b, f + "joinBlock/btnJoin/unlockPriceText", gems)) {
+            if (b.Tap(f + "joinBlock/btnJoin")) b.EventJoined();
+            b.Step(1);
+            return;
+        }
+        if (b.Shown(f + "joinBlock/adRow/btnJoinAds") && AdsOn(b)) {
+            TapForAd(b, f + "joinBlock/adRow/btnJoinAds");
+            b.EventJoined();
+            return;
+        }
+    }
+    if (b.Shown(f + "playBlock/btnPlay") && b.WantsAnotherMatch() && b.EventMatchesToday() < 1) {
+        if (Affords(b, f + "playBlock/btnPlay/boxPlayPrice/playPriceText", false) && b.Tap(f + "playBlock/btnPlay")) {
+            b.EventMatchStarted();
+            b.Step(1);
+            return;
+        }
+        if (b.Shown(f + "playBlock/adRow/btnPlayAds") && AdsOn(b)) {
+            b.EventMatchStarted();
+            TapForAd(b, f + "playBlock/adRow/btnPlayAds");
+            return;
+        }
+    }
+    b.MarkDoneToday("event-panel");
+    b.Tap(e + "btnClose");
+    b.Step(0.5);
+}
+
+// The event list: the first live event's view, once a day; else closed.
+void PlayEventList(Bot& b) {
+    const std::string l = kHome + "eventMenu/listEventPanel/content/";
+    b.Step(0.6);
+    if (b.Shown(l + "offlinePopup/btnOk")) {
+        b.Tap(l + "offlinePopup/btnOk");
+        b.Step(0.4);
+    }
+    if (!b.DoneToday("event-panel")) {
+        const std::string view = FirstShown(b, l + "element/list/cell*/activeThumb/btnView");
+        if (!view.empty() && b.Tap(view)) {
+            b.Step(1);
+            return;
+        }
+    }
+    b.MarkDoneToday("event-list");
+    b.Tap(l + "btnClose");
+    b.Step(0.5);
+}
 }  // namespace
 
 void AddGameScreens(Bot& bot) {
@@ -339,6 +563,48 @@ void AddGameScreens(Bot& bot) {
     bot.AddHandler(TapWhenShown("item-data-null", kHome + "popupItemDataNull/content/btnHome"));
     bot.AddHandler(TapWhenShown("update", kHome + "popupUpdateRequire/content/btnClose"));
     bot.AddHandler(TapWhenShown("change-topic", kHome + "findCompetitorPanel/popupChangeTopic/content/btnClose"));
+
+    // The daily features, progression, events and the rating prompt over the home screen.
+    bot.AddHandler(TapWhenShown("daily-gift", kHome + "popupDailyGift/content/btnCollect"));
+    bot.AddHandler({"claim-reward", [](Bot& b) { return b.Shown(kHome + "popupClaimReward/content/btnClaim") ||
+                                                        b.Shown(kHome + "popupClaimReward/content/btnX2"); },
+                    PlayClaimReward});
+    bot.AddHandler({"daily-login", [](Bot& b) { return b.Shown(kHome + "popupDailyLogin/content/btnClose"); }, PlayDailyLogin});
+    bot.AddHandler({"missions", [](Bot& b) { return b.Shown(kHome + "dailyMissionPanel/content/btnClose"); }, PlayMissions});
+    bot.AddHandler({"spin", [](Bot& b) { return b.Shown(kHome + "popupDailySpin/content/btnClose"); }, PlaySpin});
+    bot.AddHandler({"flash-sale", [](Bot& b) { return b.Shown(kHome + "popupSaleoff/content/btnClose"); }, PlaySale});
+    bot.AddHandler({"road-map", [](Bot& b) { return b.Shown(kHome + "roadMapPanel/panelSafe/header/btnClose"); }, PlayRoadMap});
+    bot.AddHandler(TapWhenShown("event-ended", kHome + "eventMenu/popupEventEnded/content/btnOk"));
+    bot.AddHandler({"event-result", [](Bot& b) { return !FirstShown(b, kHome + "eventMenu/resultContainer/**/content/btnClaim").empty(); },
+                    [](Bot& b) {
+                        const std::string claim = FirstShown(b, kHome + "eventMenu/resultContainer/**/content/btnClaim");
+                        const std::string content = claim.substr(0, claim.rfind('/') + 1);
+                        b.EventResult(b.Text(content + "txtMessage"));
+                        b.Tap(claim);
+                        b.Step(1);
+                    }});
+    bot.AddHandler({"event-panel", [](Bot& b) { return b.Shown(kHome + "eventMenu/eventPanel/content/btnClose"); }, PlayEventPanel});
+    bot.AddHandler({"event-list", [](Bot& b) { return b.Shown(kHome + "eventMenu/listEventPanel/content/btnClose"); }, PlayEventList});
+    bot.AddHandler({"event-free-cash", [](Bot& b) { return !FirstShown(b, kHome + "eventMenu/popupFreeCash/**/btnClose").empty(); },
+                    [](Bot& b) { b.Tap(FirstShown(b, kHome + "eventMenu/popupFreeCash/**/btnClose")); b.Step(0.5); }});
+    for (const std::string& root : {kHome + "rateUs/", kMatch + "rateUs/"})
+        bot.AddHandler({"rate-us", [root](Bot& b) { return !FirstShown(b, root + "popup*").empty(); },
+                        [root](Bot& b) { PlayRateUs(b, root); }});
+    // A level's prize (the new items among them) after a won match.
+    for (const std::string& screen : {std::string("GamePlay/gameplay/"), kHome})
+        for (const char* prize : {"popupNewItem", "popupTool", "popupDailySpin", "popupAvatar", "popupEvent"})
+            bot.AddHandler(TapWhenShown("level-prize", screen + "roadMapRewardPopup/" + prize + "/content/btnConfirm"));
+    bot.AddHandler({"player-info", [](Bot& b) { return b.Shown(kHome + "playerInfoPanel/content/btnClose"); },
+                    [](Bot& b) { b.Tap(kHome + "playerInfoPanel/content/btnClose"); b.Step(0.5); }});
+    bot.AddHandler(TapWhenShown("avatar-popup", kHome + "avatarPopup/content/btnClose"));
+    bot.AddHandler(TapWhenShown("invalid-name", kHome + "invalidNamePopup/content/btnOk"));
+    bot.AddHandler(TapWhenShown("more-games", kHome + "popupMoreGames/content/btnClose"));
+    bot.AddHandler(TapWhenShown("webview", kHome + "webviewPanel/header/btnClose"));
+    bot.AddHandler(TapWhenShown("settings", kHome + "settingPanel/content/btnClose"));
+    for (const std::string& support : {std::string("MainMenu/popupSupport/content/btnClose"), std::string("GamePlay/popupSupport/content/btnClose")})
+        bot.AddHandler(TapWhenShown("support", support));
+    bot.AddHandler(TapWhenShown("photo-result", kMatch + "popupPhotoResult/content/btnOk"));
+    bot.AddHandler(TapWhenShown("attention", kMatch + "popupAttention/content/btnFirst"));
     for (const std::string& shop : {kHome + "shopPanel/", kMatch + "shopPanel/"})
         bot.AddHandler({"shop", [shop](Bot& b) { return b.Shown(shop + "content/btnClose"); },
                         [shop](Bot& b) { PlayShop(b, shop); }});
@@ -415,6 +681,26 @@ void AddGameScreens(Bot& bot) {
                         b.Step(0.3);
                         if (b.EndDayIfDone() && b.Finished()) return;
                         if (!b.Shown(kHome + "panelSafe/bottomBar/btnStart")) return;
+                        // The day's chores first: a free spin, boxes on the road map, missions, the sale, events.
+                        const std::string side = kHome + "panelSafe/";
+                        const std::vector<std::pair<std::string, std::string>> chores = {
+                            {"spin", side + "btnSpin/badge"},
+                            {"roadmap-" + std::to_string(b.MatchesPlayed()), side + "bottomBar/btnRoadmap/roadmapDot"},
+                            {"missions-" + std::to_string(b.MatchesPlayed()), side + "btnMission/dot"},
+                            {"sale", side + "btnFlashSale"},
+                            {"event-list", side + "btnEvent/dot"},
+                        };
+                        for (const auto& [key, mark] : chores)
+                            if (!b.DoneToday(key) && b.Shown(mark)) {
+                                b.MarkDoneToday(key);
+                                const std::string button = key == "roadmap-" + std::to_string(b.MatchesPlayed())
+                                                               ? side + "bottomBar/btnRoadmap"
+                                                               : mark.substr(0, mark.rfind('/') == side.size() - 1 ? mark.size() : mark.rfind('/'));
+                                if (b.Tap(button)) {
+                                    b.Step(0.8);
+                                    return;
+                                }
+                            }
                         if (b.Policy().WatchesAds() && !b.DoneToday("shop") && b.Shown(kHome + "panelSafe/bottomBar/btnShop")) {
                             b.Tap(kHome + "panelSafe/bottomBar/btnShop");
                             b.Step(0.5);
