@@ -176,13 +176,17 @@ void BM_MatchScreen(benchmark::State& state) {
     Runtime& runtime = run.app->GetRuntime();
     std::vector<double> frames, game;
     const double cpu0 = ProcessCpuMs();
+    double layersDrawn = 0, layersReused = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         run.app->Frame();
         run.front->Finish();
         auto t1 = std::chrono::steady_clock::now();
         frames.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        layersDrawn += run.front->Stats().layersDrawn;
+        layersReused += run.front->Stats().layersReused;
     }
+    if (const char* shot = std::getenv("VESTARA_BENCH_SHOT_END")) run.Ask(std::string("screenshot ") + shot);
     // The work of a frame on every core, which a busy machine does not stretch as it does the wall time.
     const double cpuPerFrame = (ProcessCpuMs() - cpu0) / double(std::max<size_t>(1, frames.size()));
     // The game's own work: the same frames without drawing.
@@ -207,6 +211,9 @@ void BM_MatchScreen(benchmark::State& state) {
     const double canvas = 750.0 * 750.0 * double(state.range(1)) / double(state.range(0));
     state.counters["sprite_fill"] = s.spriteArea / canvas;
     state.counters["rss_mb"] = ResidentMb();
+    // Cached layers (the dressed models) drawn anew and reused, a frame on average.
+    state.counters["layers_drawn"] = layersDrawn / double(std::max<size_t>(1, frames.size()));
+    state.counters["layers_reused"] = layersReused / double(std::max<size_t>(1, frames.size()));
 }
 // 300 frames: five seconds of the show with both models on stage.
 BENCHMARK(BM_MatchScreen)->Args({540, 960})->Args({1080, 1920})->Iterations(300)->Unit(benchmark::kMillisecond);

@@ -17,9 +17,12 @@ using VertexArraysDelete = void(GL_APIENTRYP)(GLsizei n, const GLuint* arrays);
     X(PFNGLATTACHSHADERPROC, AttachShader)                         \
     X(PFNGLBINDATTRIBLOCATIONPROC, BindAttribLocation)             \
     X(PFNGLBINDBUFFERPROC, BindBuffer)                             \
+    X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer)                   \
+    X(PFNGLBINDRENDERBUFFERPROC, BindRenderbuffer)                 \
     X(PFNGLBINDTEXTUREPROC, BindTexture)                           \
     X(PFNGLBLENDFUNCSEPARATEPROC, BlendFuncSeparate)               \
     X(PFNGLBUFFERDATAPROC, BufferData)                             \
+    X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus)     \
     X(PFNGLCLEARPROC, Clear)                                       \
     X(PFNGLCLEARCOLORPROC, ClearColor)                             \
     X(PFNGLCLEARSTENCILPROC, ClearStencil)                         \
@@ -28,6 +31,8 @@ using VertexArraysDelete = void(GL_APIENTRYP)(GLsizei n, const GLuint* arrays);
     X(PFNGLCREATEPROGRAMPROC, CreateProgram)                       \
     X(PFNGLCREATESHADERPROC, CreateShader)                         \
     X(PFNGLDELETEBUFFERSPROC, DeleteBuffers)                       \
+    X(PFNGLDELETEFRAMEBUFFERSPROC, DeleteFramebuffers)             \
+    X(PFNGLDELETERENDERBUFFERSPROC, DeleteRenderbuffers)           \
     X(PFNGLDELETEPROGRAMPROC, DeleteProgram)                       \
     X(PFNGLDELETESHADERPROC, DeleteShader)                         \
     X(PFNGLDELETETEXTURESPROC, DeleteTextures)                     \
@@ -36,7 +41,11 @@ using VertexArraysDelete = void(GL_APIENTRYP)(GLsizei n, const GLuint* arrays);
     X(PFNGLENABLEPROC, Enable)                                     \
     X(PFNGLENABLEVERTEXATTRIBARRAYPROC, EnableVertexAttribArray)   \
     X(PFNGLFINISHPROC, Finish)                                     \
+    X(PFNGLFRAMEBUFFERRENDERBUFFERPROC, FramebufferRenderbuffer)   \
+    X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)         \
     X(PFNGLGENBUFFERSPROC, GenBuffers)                             \
+    X(PFNGLGENFRAMEBUFFERSPROC, GenFramebuffers)                   \
+    X(PFNGLGENRENDERBUFFERSPROC, GenRenderbuffers)                 \
     X(PFNGLGENTEXTURESPROC, GenTextures)                           \
     X(PFNGLGETERRORPROC, GetError)                                 \
     X(PFNGLGETINTEGERVPROC, GetIntegerv)                           \
@@ -49,6 +58,7 @@ using VertexArraysDelete = void(GL_APIENTRYP)(GLsizei n, const GLuint* arrays);
     X(PFNGLLINKPROGRAMPROC, LinkProgram)                           \
     X(PFNGLPIXELSTOREIPROC, PixelStorei)                           \
     X(PFNGLREADPIXELSPROC, ReadPixels)                             \
+    X(PFNGLRENDERBUFFERSTORAGEPROC, RenderbufferStorage)           \
     X(PFNGLSCISSORPROC, Scissor)                                   \
     X(PFNGLSHADERSOURCEPROC, ShaderSource)                         \
     X(PFNGLSTENCILFUNCPROC, StencilFunc)                           \

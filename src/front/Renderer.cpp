@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Camera.h"
+#include "engine/DrawCache.h"
 #include "engine/DrawList.h"
 #include "engine/Node.h"
 #include "engine/PagedCarousel.h"
@@ -106,6 +107,7 @@ Renderer::Renderer() = default;
 
 Renderer::~Renderer() {
     // GL names go while the context is still current (the owner destroys the renderer first).
+    for (auto& [group, layer] : layers_) layer.Release();
     texts_.Clear();
     textures_.Clear();
     dot_.Release();
@@ -145,7 +147,23 @@ void Renderer::Render(Runtime& runtime, const Letterbox& box, int fbWidth, int f
         for (const DrawItem& item : list.Items())
             if (item.kind == DrawKind::Mask) masks_.push_back({static_cast<const SpriteMask*>(item.component), 0});
         stats_.masks = int(masks_.size());
-        for (const DrawItem& item : list.Items()) {
+        groups_.clear();
+        runs_.clear();
+        const std::vector<DrawItem>& items = list.Items();
+        for (size_t i = 0; i < items.size(); ++i) {
+            const DrawItem& item = items[i];
+            if (item.kind == DrawKind::Sprite || item.kind == DrawKind::Mask) {
+                if (const Node* group = CacheGroup(item.node)) {
+                    size_t end = i + 1;
+                    while (end < items.size() &&
+                           (items[end].kind == DrawKind::Sprite || items[end].kind == DrawKind::Mask) &&
+                           CacheGroup(items[end].node) == group)
+                        ++end;
+                    DrawGroup(*group, items, i, end);
+                    i = end - 1;
+                    continue;
+                }
+            }
             switch (item.kind) {
                 case DrawKind::Sprite:
                     DrawSprite(*static_cast<const SpriteRenderer*>(item.component));
@@ -168,6 +186,16 @@ void Renderer::Render(Runtime& runtime, const Letterbox& box, int fbWidth, int f
         }
         batch_.SetStencil(StencilTest::Off, 0);
         batch_.SetClip(std::nullopt);
+    }
+    if (frame_ % kLayerKeepFrames == 0)
+        std::erase_if(itemStates_, [this](const auto& entry) { return entry.second.seen + kLayerKeepFrames < frame_; });
+    for (auto it = layers_.begin(); it != layers_.end();) {
+        if (it->second.frame + kLayerKeepFrames >= frame_) {
+            ++it;
+            continue;
+        }
+        it->second.Release();
+        it = layers_.erase(it);
     }
     batch_.FillFramebufferRect(0, 0, fbWidth, std::min(insets.top, fbHeight));
     batch_.FillFramebufferRect(0, fbHeight - std::min(insets.bottom, fbHeight), fbWidth, std::min(insets.bottom, fbHeight));
@@ -373,6 +401,234 @@ void Renderer::DrawSprite(const SpriteRenderer& sr) {
     batch_.Quad(trimmed, uv[0] + du * v.x0, uv[1] + dv * v.y0, uv[0] + du * v.x1, uv[1] + dv * v.y1, rgba);
     stats_.spriteArea += area;
     ++stats_.sprites;
+}
+
+// Cached groups: a dressed model is some thirty layered pictures and stencil masks, most of them
+// sampled from pictures at four times the screen's size; drawn into a texture of its own once, it
+// costs one quad a frame until an item, a colour or its place changes.
+
+namespace {
+
+constexpr GLenum kDepth24Stencil8 = 0x88F0, kDepthStencil = 0x84F9, kDepthStencilAttachment = 0x821A;
+
+// Stencil attachments tried in turn: packed depth and stencil (desktop, most phones), a stencil
+// alone (ES 2), the web's combined one.
+struct StencilFormat {
+    GLenum format;
+    bool packed;  // attached as depth and stencil both
+};
+constexpr StencilFormat kStencilFormats[] = {{kDepth24Stencil8, true}, {GL_STENCIL_INDEX8, false}, {kDepthStencil, true}};
+
+void PushFloat(std::vector<uint32_t>& key, float f) { key.push_back(std::bit_cast<uint32_t>(f)); }
+void PushWide(std::vector<uint32_t>& key, uint64_t v) {
+    key.push_back(uint32_t(v));
+    key.push_back(uint32_t(v >> 32));
+}
+void PushPointer(std::vector<uint32_t>& key, const void* p) { PushWide(key, uint64_t(reinterpret_cast<uintptr_t>(p))); }
+void PushSprite(std::vector<uint32_t>& key, const Sprite* sprite) {
+    if (!sprite || !sprite->GetPicture()) {
+        key.push_back(0);
+        return;
+    }
+    PushWide(key, sprite->GetPicture()->id);
+    Rect r = sprite->PixelRect();
+    for (float f : {r.x, r.y, r.w, r.h}) PushFloat(key, f);
+}
+
+}  // namespace
+
+void Renderer::CachedLayer::Release() {
+    if (framebuffer) api.DeleteFramebuffers(1, &framebuffer);
+    if (texture) api.DeleteTextures(1, &texture);
+    if (stencil) api.DeleteRenderbuffers(1, &stencil);
+    framebuffer = texture = stencil = 0;
+    textureWidth = textureHeight = 0;
+    key.clear();
+}
+
+const Node* Renderer::CacheGroup(const Node* node) {
+    if (!node) return nullptr;
+    if (auto it = groups_.find(node); it != groups_.end()) return it->second;
+    const DrawCache* cache = node->Get<DrawCache>();
+    const Node* group = cache && cache->IsShown() ? node : CacheGroup(node->Parent());
+    groups_.emplace(node, group);
+    return group;
+}
+
+void Renderer::PushMaskKey(const SpriteMask& mask) {
+    PushPointer(key_, &mask);
+    PushSprite(key_, mask.sprite.get());
+    Vec2 c[4];
+    if (mask.sprite && WorldCorners(mask.GetNode(), *mask.sprite, false, c))
+        for (const Vec2& p : c) {
+            PushFloat(key_, p.x);
+            PushFloat(key_, p.y);
+        }
+    PushFloat(key_, mask.alphaCutoff);
+    for (int v : {mask.frontOrder, mask.backOrder, mask.GetNode().sortingLayer}) key_.push_back(uint32_t(v));
+}
+
+bool Renderer::SpriteKey(const SpriteRenderer& sr, float (&bounds)[4]) {
+    const Node& node = sr.GetNode();
+    PushPointer(key_, &sr);
+    PushSprite(key_, sr.sprite.get());
+    Color colour = sr.color;
+    colour.a *= node.EffectiveAlpha();
+    key_.push_back(SpriteBatch::Pack(colour));
+    for (int v : {int(sr.maskInteraction), node.sortingLayer, node.sortingOrder}) key_.push_back(uint32_t(v));
+    // The masks that cut it, wherever they are in the frame.
+    if (sr.maskInteraction != MaskInteraction::None)
+        for (const MaskSlot& slot : masks_)
+            if (slot.mask->Covers(node.sortingLayer, node.sortingOrder)) PushMaskKey(*slot.mask);
+    Vec2 c[4];
+    if (!sr.sprite || !WorldCorners(node, *sr.sprite, sr.flipX, c)) return false;
+    for (const Vec2& p : c) {
+        PushFloat(key_, p.x);
+        PushFloat(key_, p.y);
+        Vec2 f = box_.ToFramebuffer(p);
+        bounds[0] = std::min(bounds[0], f.x), bounds[2] = std::max(bounds[2], f.x);
+        bounds[1] = std::min(bounds[1], f.y), bounds[3] = std::max(bounds[3], f.y);
+    }
+    return true;
+}
+
+void Renderer::DrawGroup(const Node& group, const std::vector<DrawItem>& items, size_t begin, size_t end) {
+    // Each sprite's state, and whether it changed lately: what keeps changing (a shadow that
+    // breathes, a scanning glint) is drawn as it is, around layers of what stays still.
+    segment_.clear();
+    itemWords_.clear();
+    for (size_t i = begin; i < end; ++i) {
+        if (items[i].kind != DrawKind::Sprite) continue;
+        const auto& sr = *static_cast<const SpriteRenderer*>(items[i].component);
+        key_.clear();
+        float bounds[4] = {1e9f, 1e9f, -1e9f, -1e9f};
+        bool drawn = SpriteKey(sr, bounds);
+        uint64_t hash = 1469598103934665603ull;
+        for (uint32_t w : key_) hash = (hash ^ w) * 1099511628211ull;
+        ItemState& state = itemStates_[&sr];
+        if (state.seen == 0 || state.hash != hash) {
+            state.hash = hash;
+            state.changed = frame_;
+        }
+        state.seen = frame_;
+        segment_.push_back({i, drawn, frame_ - state.changed >= kSettleFrames, {bounds[0], bounds[1], bounds[2], bounds[3]},
+                            itemWords_.size(), itemWords_.size() + key_.size()});
+        itemWords_.insert(itemWords_.end(), key_.begin(), key_.end());
+    }
+    size_t k = 0;
+    while (k < segment_.size()) {
+        if (!segment_[k].still) {
+            DrawSprite(*static_cast<const SpriteRenderer*>(items[segment_[k].index].component));
+            ++k;
+            continue;
+        }
+        size_t stop = k;
+        while (stop < segment_.size() && segment_[stop].still) ++stop;
+        if (stop - k < kLayerMinItems || !DrawLayer(group, items, k, stop))
+            for (size_t j = k; j < stop; ++j) DrawSprite(*static_cast<const SpriteRenderer*>(items[segment_[j].index].component));
+        k = stop;
+    }
+}
+
+bool Renderer::PrepareLayer(CachedLayer& layer, int w, int h) {
+    if (layer.framebuffer && layer.textureWidth >= w && layer.textureHeight >= h) return true;
+    batch_.Flush();
+    layer.Release();
+    // A little room to grow, so that a model moving a pixel or two keeps its texture.
+    int tw = w + 16, th = h + 16;
+    api.GenTextures(1, &layer.texture);
+    api.BindTexture(GL_TEXTURE_2D, layer.texture);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    api.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    api.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, tw, th, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    api.GenFramebuffers(1, &layer.framebuffer);
+    api.BindFramebuffer(GL_FRAMEBUFFER, layer.framebuffer);
+    api.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layer.texture, 0);
+    bool complete = false;
+    if (!stencil_) {
+        complete = api.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    } else {
+        api.GenRenderbuffers(1, &layer.stencil);
+        api.BindRenderbuffer(GL_RENDERBUFFER, layer.stencil);
+        int first = stencilFormat_ >= 0 ? stencilFormat_ : 0;
+        int last = stencilFormat_ >= 0 ? stencilFormat_ + 1 : int(std::size(kStencilFormats));
+        for (int f = first; f < last && !complete; ++f) {
+            const StencilFormat& format = kStencilFormats[f];
+            api.RenderbufferStorage(GL_RENDERBUFFER, format.format, tw, th);
+            if (api.GetError() != GL_NO_ERROR) continue;
+            api.FramebufferRenderbuffer(GL_FRAMEBUFFER, format.packed ? GLenum(kDepthStencilAttachment) : GL_STENCIL_ATTACHMENT,
+                                        GL_RENDERBUFFER, layer.stencil);
+            complete = api.GetError() == GL_NO_ERROR &&
+                       api.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+            if (complete) stencilFormat_ = f;
+        }
+    }
+    layer.textureWidth = tw;
+    layer.textureHeight = th;
+    batch_.Resume();
+    if (!complete) {
+        Log::Warn(kTag, "no framebuffer for cached layers: models are drawn picture by picture");
+        layer.Release();
+        layersOff_ = true;
+    }
+    return complete;
+}
+
+bool Renderer::DrawLayer(const Node& group, const std::vector<DrawItem>& items, size_t first, size_t last) {
+    if (layersOff_) return false;
+    // A group split by what is drawn between its parts has a layer for each part, in order.
+    int part = runs_[&group]++;
+    CachedLayer& layer = layers_[{&group, part}];
+    layer.frame = frame_;
+    key_.clear();
+    for (int v : {box_.x, box_.y, box_.width, box_.height}) key_.push_back(uint32_t(v));
+    PushFloat(key_, box_.canvasHeight);
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    for (size_t j = first; j < last; ++j) {
+        const SegmentItem& item = segment_[j];
+        key_.insert(key_.end(), itemWords_.begin() + ptrdiff_t(item.wordsBegin), itemWords_.begin() + ptrdiff_t(item.wordsEnd));
+        if (!item.drawn) continue;
+        x0 = std::min(x0, item.bounds[0]), y0 = std::min(y0, item.bounds[1]);
+        x1 = std::max(x1, item.bounds[2]), y1 = std::max(y1, item.bounds[3]);
+    }
+    // The pixels the part can touch, on the canvas.
+    int b[4] = {std::max(box_.x, int(std::floor(x0)) - 1), std::max(box_.y, int(std::floor(y0)) - 1),
+                std::min(box_.x + box_.width, int(std::ceil(x1)) + 1), std::min(box_.y + box_.height, int(std::ceil(y1)) + 1)};
+    const int w = b[2] - b[0], h = b[3] - b[1];
+    if (w <= 0 || h <= 0) return true;  // nothing of it on the canvas
+    bool same = layer.framebuffer && layer.key == key_ && layer.x == b[0] && layer.y == b[1] && layer.w == w && layer.h == h;
+    if (same) {
+        ++stats_.layersReused;
+    } else {
+        if (!PrepareLayer(layer, w, h)) return false;
+        // The part's masks go into the layer's own stencil: the frame's mask bits wait meanwhile.
+        std::vector<MaskSlot> frameMasks = masks_;
+        uint8_t frameBits = usedBits_;
+        for (MaskSlot& m : masks_) m.bit = 0;
+        usedBits_ = 0;
+        batch_.BeginTarget(layer.framebuffer, b[0], b[1], w, h);
+        for (size_t j = first; j < last; ++j)
+            DrawSprite(*static_cast<const SpriteRenderer*>(items[segment_[j].index].component));
+        batch_.SetStencil(StencilTest::Off, 0);
+        batch_.EndTarget();
+        masks_ = std::move(frameMasks);
+        usedBits_ = frameBits;
+        layer.key.swap(key_);
+        layer.x = b[0], layer.y = b[1], layer.w = w, layer.h = h;
+        ++stats_.layersDrawn;
+    }
+    // Texel for pixel: the texture's first row is the layer's bottom row.
+    Vec2 tl = box_.ToDesign({float(b[0]), float(b[1])}), br = box_.ToDesign({float(b[2]), float(b[3])});
+    Vec2 corners[4] = {tl, {br.x, tl.y}, br, {tl.x, br.y}};
+    batch_.SetStencil(StencilTest::Off, 0);
+    batch_.SetClip(std::nullopt);
+    batch_.SetBlend(true);
+    batch_.SetTexture(layer.texture);
+    batch_.Quad(corners, 0, float(h) / float(layer.textureHeight), float(w) / float(layer.textureWidth), 0, 0xFFFFFFFFu);
+    stats_.spriteArea += double(br.x - tl.x) * double(br.y - tl.y);
+    return true;
 }
 
 const Renderer::Visible& Renderer::VisibleBounds(const Sprite& sprite, uint8_t threshold, int margin) {

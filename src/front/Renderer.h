@@ -33,6 +33,7 @@ class UIText;
 
 struct RenderStats {
     int sprites = 0, images = 0, texts = 0, particles = 0, masks = 0, culled = 0;
+    int layersDrawn = 0, layersReused = 0;  // cached layers drawn anew, and put on screen as they were
     double spriteArea = 0;  // design pixels covered by world sprite quads (their fill)
     BatchStats batch;
     size_t textures = 0, textTextures = 0, atlasPages = 0;
@@ -78,8 +79,35 @@ private:
         const SpriteMask* mask;
         uint8_t bit;
     };
+    // The texture of a cached group (a node with a DrawCache) and what it was drawn from: the
+    // state of every sprite and mask of the run and of the masks on their layers, and where on the
+    // frame it went.
+    struct CachedLayer {
+        std::vector<uint32_t> key;
+        unsigned framebuffer = 0, texture = 0, stencil = 0;
+        int textureWidth = 0, textureHeight = 0;
+        int x = 0, y = 0, w = 0, h = 0;  // frame pixels, top-left origin
+        uint64_t frame = 0;              // the last frame it was used in
+        void Release();
+    };
+    static constexpr uint64_t kLayerKeepFrames = 30;
+    static constexpr size_t kLayerMinItems = 4;
+    static constexpr uint64_t kSettleFrames = 8;  // a sprite this long unchanged joins its group's layer
 
     void DrawSprite(const SpriteRenderer& renderer);
+    // The node with a DrawCache that the item's node is under, if any (this frame's answers kept).
+    const Node* CacheGroup(const Node* node);
+    // Draws items [begin, end) of the list, the sprites and masks of one cached group: its still
+    // sprites through layers, each drawn anew when anything in it changed and else put on screen as
+    // it was; sprites that keep changing directly, in their place between the layers.
+    void DrawGroup(const Node& group, const std::vector<DrawItem>& items, size_t begin, size_t end);
+    // One layer of still sprites, segment_[first, last): false when no layer can be made.
+    bool DrawLayer(const Node& group, const std::vector<DrawItem>& items, size_t first, size_t last);
+    bool PrepareLayer(CachedLayer& layer, int w, int h);
+    // Appends to key_ what a sprite's pixels depend on; widens bounds (framebuffer pixels) by its
+    // quad. False when it draws nothing.
+    bool SpriteKey(const SpriteRenderer& sprite, float (&bounds)[4]);
+    void PushMaskKey(const SpriteMask& mask);
     void DrawImage(const UIImage& image);
     void DrawText(const UIText& text);
     void DrawParticles(const ParticleEffect& effect);
@@ -122,6 +150,34 @@ private:
     std::vector<MaskSlot> masks_;
     std::vector<size_t> cover_;
     std::unordered_map<const Node*, std::optional<Rect>> clips_;  // this frame's viewport chains
+    std::unordered_map<const Node*, const Node*> groups_;          // this frame's cached groups by node
+    struct LayerId {
+        const Node* group;
+        int part;
+        bool operator==(const LayerId&) const = default;
+    };
+    struct LayerIdHash {
+        size_t operator()(const LayerId& id) const { return std::hash<const void*>()(id.group) ^ size_t(id.part) * 0x9E3779B97F4A7C15ull; }
+    };
+    std::unordered_map<LayerId, CachedLayer, LayerIdHash> layers_;
+    std::unordered_map<const Node*, int> runs_;  // this frame's parts of each group so far
+    std::vector<uint32_t> key_;
+    // Each grouped sprite's last state and the frame it last changed in.
+    struct ItemState {
+        uint64_t hash = 0, changed = 0, seen = 0;
+    };
+    struct SegmentItem {
+        size_t index;  // in the draw list
+        bool drawn;    // it has a quad
+        bool still;    // unchanged for kSettleFrames
+        float bounds[4];
+        size_t wordsBegin, wordsEnd;  // its state in itemWords_
+    };
+    std::unordered_map<const Component*, ItemState> itemStates_;
+    std::vector<SegmentItem> segment_;
+    std::vector<uint32_t> itemWords_;
+    int stencilFormat_ = -1;  // which stencil attachment layers' framebuffers take (-1: not tried yet)
+    bool layersOff_ = false;  // framebuffers for layers cannot be made: groups are drawn directly
     std::unordered_map<uint64_t, Visible> visible_;  // by picture version and rectangle
     uint8_t usedBits_ = 0;
     uint64_t frame_ = 0;

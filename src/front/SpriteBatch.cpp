@@ -154,6 +154,10 @@ void SpriteBatch::Begin(const Letterbox& box, int fbWidth, int fbHeight, Color c
     fbHeight_ = fbHeight;
     stats_ = {};
     vertices_.clear();
+    api.GetIntegerv(GL_FRAMEBUFFER_BINDING, &frameFramebuffer_);
+    target_ = GLuint(frameFramebuffer_);
+    targetX_ = targetY_ = 0;
+    targetHeight_ = fbHeight;
 
     api.Disable(GL_DEPTH_TEST);
     api.Disable(GL_CULL_FACE);
@@ -176,7 +180,7 @@ void SpriteBatch::Begin(const Letterbox& box, int fbWidth, int fbHeight, Color c
         api.Clear(GL_COLOR_BUFFER_BIT);
         api.Disable(GL_SCISSOR_TEST);
     }
-    api.Viewport(box.x, glY, box.width, box.height);
+    ApplyViewport();
     // Design canvas (0..750, 0..canvas height, y down) onto the viewport.
     for (const Program* program : {&mask_, &draw_}) {
         api.UseProgram(program->id);
@@ -204,6 +208,46 @@ void SpriteBatch::Begin(const Letterbox& box, int fbWidth, int fbHeight, Color c
     stencilTest_ = StencilTest::Off;
     stencilBits_ = 0;
     clip_.reset();
+}
+
+void SpriteBatch::ApplyViewport() {
+    // The canvas's rectangle in the current target's GL pixels (bottom-left origin).
+    int glY = (targetHeight_ + targetY_) - (box_.y + box_.height);
+    api.Viewport(box_.x - targetX_, glY, box_.width, box_.height);
+}
+
+void SpriteBatch::BeginTarget(unsigned framebuffer, int x, int y, int w, int h) {
+    Flush();
+    target_ = framebuffer;
+    api.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    targetX_ = x;
+    targetY_ = y;
+    targetHeight_ = h;
+    api.Enable(GL_SCISSOR_TEST);
+    api.Scissor(0, 0, w, h);
+    api.ClearColor(0, 0, 0, 0);
+    api.ClearStencil(0);
+    api.StencilMask(0xFF);
+    api.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    ApplyViewport();
+    ApplyStencil();
+    ApplyClip();
+}
+
+void SpriteBatch::EndTarget() {
+    Flush();
+    target_ = GLuint(frameFramebuffer_);
+    api.BindFramebuffer(GL_FRAMEBUFFER, target_);
+    targetX_ = targetY_ = 0;
+    targetHeight_ = fbHeight_;
+    ApplyViewport();
+    ApplyStencil();
+    ApplyClip();
+}
+
+void SpriteBatch::Resume() {
+    api.BindFramebuffer(GL_FRAMEBUFFER, target_);
+    api.BindTexture(GL_TEXTURE_2D, texture_);
 }
 
 void SpriteBatch::End() {
@@ -266,7 +310,7 @@ void SpriteBatch::ApplyClip() {
     int x0 = int(std::floor(a.x)), y0 = int(std::floor(a.y));
     int x1 = int(std::ceil(b.x)), y1 = int(std::ceil(b.y));
     api.Enable(GL_SCISSOR_TEST);
-    api.Scissor(x0, fbHeight_ - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    api.Scissor(x0 - targetX_, targetHeight_ + targetY_ - y1, std::max(0, x1 - x0), std::max(0, y1 - y0));
 }
 
 void SpriteBatch::Quad(const Vec2 (&c)[4], float u0, float v0, float u1, float v1, uint32_t rgba) {

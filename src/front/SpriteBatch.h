@@ -43,6 +43,14 @@ public:
     void Begin(const Letterbox& box, int framebufferWidth, int framebufferHeight, Color clearColour,
                bool canvasCovered = false);
     void End();
+    // Draws into another framebuffer until EndTarget: one whose pixel rows and columns start at the
+    // frame's pixel (x, y) (top-left origin) and span w x h, cleared to transparent with an empty
+    // stencil. The projection stays the frame's, so everything lands on the pixels it would cover
+    // in the frame, only shifted; the premultiplied result composites onto the frame unchanged.
+    void BeginTarget(unsigned framebuffer, int x, int y, int w, int h);
+    void EndTarget();
+    // After GL calls made beside the batch (textures or framebuffers set up): binds its own again.
+    void Resume();
 
     void SetTexture(unsigned texture);
     // Off for pictures with no see-through pixel drawn at full strength: the result is the same and
@@ -79,6 +87,7 @@ private:
     bool Build(Program& program, const char* fragmentBody, bool coreContext);
     void ApplyStencil();
     void ApplyClip();
+    void ApplyViewport();
 
     Program draw_, mask_;
     unsigned buffer_ = 0, vertexArray_ = 0, white_ = 0;
@@ -90,6 +99,10 @@ private:
     std::optional<Rect> clip_;
     Letterbox box_;
     int fbWidth_ = 0, fbHeight_ = 0;
+    int frameFramebuffer_ = 0;           // the frame's own framebuffer (bound at Begin)
+    unsigned target_ = 0;                // the framebuffer drawn into now
+    int targetX_ = 0, targetY_ = 0;      // where the current target's first pixel sits in the frame
+    int targetHeight_ = 0;               // the current target's height (the frame's outside a target)
     BatchStats stats_;
     bool ready_ = false;
 };

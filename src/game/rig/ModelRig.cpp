@@ -1,5 +1,6 @@
 #include "game/rig/ModelRig.h"
 
+#include "engine/DrawCache.h"
 #include "engine/Node.h"
 #include "engine/ParticleEffect.h"
 #include "engine/PrefabBinder.h"
@@ -43,6 +44,8 @@ bool ModelRig::Build(const std::vector<Types>& types, Prefabs& prefabs, std::str
     for (Node* n : {&modelSprite->GetNode(), &shoesMask->GetNode(), &hatMask->GetNode(), &hatInnerMask->GetNode()})
         n->sortingLayer = layerIndex;
     sparkle->GetNode().sortingLayer = layerIndex;
+    // A dressed model is some thirty layered pictures and masks that change only when an item does.
+    if (!GetNode().Get<DrawCache>()) GetNode().Add<DrawCache>();
 
     slots.clear();
     for (size_t i = 0; i < types.size(); ++i) {
