@@ -108,6 +108,7 @@ Renderer::Renderer() = default;
 Renderer::~Renderer() {
     // GL names go while the context is still current (the owner destroys the renderer first).
     for (auto& [group, layer] : layers_) layer.Release();
+    backdrop_.Release();
     texts_.Clear();
     textures_.Clear();
     dot_.Release();
@@ -150,7 +151,8 @@ void Renderer::Render(Runtime& runtime, const Letterbox& box, int fbWidth, int f
         groups_.clear();
         runs_.clear();
         const std::vector<DrawItem>& items = list.Items();
-        for (size_t i = 0; i < items.size(); ++i) {
+        size_t start = covered && DrawBackdrop(items.front()) ? 1 : 0;
+        for (size_t i = start; i < items.size(); ++i) {
             const DrawItem& item = items[i];
             if (item.kind == DrawKind::Sprite || item.kind == DrawKind::Mask) {
                 if (const Node* group = CacheGroup(item.node)) {
@@ -189,6 +191,7 @@ void Renderer::Render(Runtime& runtime, const Letterbox& box, int fbWidth, int f
     }
     if (frame_ % kLayerKeepFrames == 0)
         std::erase_if(itemStates_, [this](const auto& entry) { return entry.second.seen + kLayerKeepFrames < frame_; });
+    if (backdrop_.framebuffer && backdrop_.frame + kLayerKeepFrames < frame_) backdrop_.Release();
     for (auto it = layers_.begin(); it != layers_.end();) {
         if (it->second.frame + kLayerKeepFrames >= frame_) {
             ++it;
@@ -530,7 +533,60 @@ void Renderer::DrawGroup(const Node& group, const std::vector<DrawItem>& items, 
     }
 }
 
-bool Renderer::PrepareLayer(CachedLayer& layer, int w, int h) {
+bool Renderer::DrawBackdrop(const DrawItem& first) {
+    if (layersOff_ || (first.kind != DrawKind::Image && first.kind != DrawKind::Sprite)) return false;
+    key_.clear();
+    for (int v : {box_.x, box_.y, box_.width, box_.height}) key_.push_back(uint32_t(v));
+    PushFloat(key_, box_.canvasHeight);
+    PushPointer(key_, first.component);
+    if (first.kind == DrawKind::Sprite) {
+        float bounds[4] = {0, 0, 0, 0};
+        SpriteKey(*static_cast<const SpriteRenderer*>(first.component), bounds);
+    } else {
+        const auto& image = *static_cast<const UIImage*>(first.component);
+        PushSprite(key_, image.sprite.get());
+        Rect r = image.GetNode().ScreenRect();
+        for (float f : {r.x, r.y, r.w, r.h}) PushFloat(key_, f);
+        Color colour = image.color;
+        colour.a *= image.GetNode().EffectiveAlpha();
+        key_.push_back(SpriteBatch::Pack(colour));
+    }
+    uint64_t hash = 1469598103934665603ull;
+    for (uint32_t w : key_) hash = (hash ^ w) * 1099511628211ull;
+    if (hash != backdropHash_) {
+        backdropHash_ = hash;
+        backdropChanged_ = frame_;
+    }
+    // A backdrop that keeps changing is drawn as it is.
+    if (frame_ - backdropChanged_ < kSettleFrames) return false;
+    CachedLayer& layer = backdrop_;
+    layer.frame = frame_;
+    const int x = box_.x, y = box_.y, w = box_.width, h = box_.height;
+    if (!(layer.framebuffer && layer.key == key_ && layer.w == w && layer.h == h)) {
+        if (!PrepareLayer(layer, w, h, false)) return false;
+        batch_.BeginTarget(layer.framebuffer, x, y, w, h);
+        if (first.kind == DrawKind::Sprite) DrawSprite(*static_cast<const SpriteRenderer*>(first.component));
+        else DrawImage(*static_cast<const UIImage*>(first.component));
+        batch_.SetStencil(StencilTest::Off, 0);
+        batch_.EndTarget();
+        layer.key.swap(key_);
+        layer.x = x, layer.y = y, layer.w = w, layer.h = h;
+        ++stats_.layersDrawn;
+    } else {
+        ++stats_.layersReused;
+    }
+    // Opaque, texel for pixel: a copy without blending.
+    Vec2 tl = box_.ToDesign({float(x), float(y)}), br = box_.ToDesign({float(x + w), float(y + h)});
+    Vec2 corners[4] = {tl, {br.x, tl.y}, br, {tl.x, br.y}};
+    batch_.SetStencil(StencilTest::Off, 0);
+    batch_.SetClip(std::nullopt);
+    batch_.SetBlend(false);
+    batch_.SetTexture(layer.texture);
+    batch_.Quad(corners, 0, float(h) / float(layer.textureHeight), float(w) / float(layer.textureWidth), 0, 0xFFFFFFFFu);
+    return true;
+}
+
+bool Renderer::PrepareLayer(CachedLayer& layer, int w, int h, bool withStencil) {
     if (layer.framebuffer && layer.textureWidth >= w && layer.textureHeight >= h) return true;
     batch_.Flush();
     layer.Release();
@@ -547,7 +603,7 @@ bool Renderer::PrepareLayer(CachedLayer& layer, int w, int h) {
     api.BindFramebuffer(GL_FRAMEBUFFER, layer.framebuffer);
     api.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layer.texture, 0);
     bool complete = false;
-    if (!stencil_) {
+    if (!stencil_ || !withStencil) {
         complete = api.CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     } else {
         api.GenRenderbuffers(1, &layer.stencil);

@@ -103,7 +103,12 @@ private:
     void DrawGroup(const Node& group, const std::vector<DrawItem>& items, size_t begin, size_t end);
     // One layer of still sprites, segment_[first, last): false when no layer can be made.
     bool DrawLayer(const Node& group, const std::vector<DrawItem>& items, size_t first, size_t last);
-    bool PrepareLayer(CachedLayer& layer, int w, int h);
+    // The layer's texture and framebuffer, at least w x h (a stencil too unless withStencil is false).
+    bool PrepareLayer(CachedLayer& layer, int w, int h, bool withStencil = true);
+    // A backdrop that covers the canvas (a picture scaled to it, read at several texels a pixel)
+    // drawn once at the framebuffer's size and copied from there while it stays the same. False
+    // when it is drawn as it is.
+    bool DrawBackdrop(const DrawItem& first);
     // Appends to key_ what a sprite's pixels depend on; widens bounds (framebuffer pixels) by its
     // quad. False when it draws nothing.
     bool SpriteKey(const SpriteRenderer& sprite, float (&bounds)[4]);
@@ -176,6 +181,8 @@ private:
     std::unordered_map<const Component*, ItemState> itemStates_;
     std::vector<SegmentItem> segment_;
     std::vector<uint32_t> itemWords_;
+    CachedLayer backdrop_;
+    uint64_t backdropHash_ = 0, backdropChanged_ = 0;
     int stencilFormat_ = -1;  // which stencil attachment layers' framebuffers take (-1: not tried yet)
     bool layersOff_ = false;  // framebuffers for layers cannot be made: groups are drawn directly
     std::unordered_map<uint64_t, Visible> visible_;  // by picture version and rectangle

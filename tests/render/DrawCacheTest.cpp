@@ -115,5 +115,30 @@ TEST_F(DrawCacheTest, ASpriteThatKeepsMovingIsDrawnDirectlyBetweenLayersOfTheRes
     }
 }
 
+// A picture scaled over the whole canvas is drawn once at the framebuffer's size and copied from
+// there, pixel for pixel, until it changes.
+class BackdropCacheTest : public RenderTest {};
+
+TEST_F(BackdropCacheTest, AStillBackdropIsCopiedFromItsLayerExactly) {
+    Node* node = UiNode("backdrop", {0, 0, 750, 1334});
+    auto* image = node->Add<UIImage>();
+    image->sprite = Picture(300, 500, [](float u, float v) { return Color{u, v, 1 - u * v, 1}; });
+    UiNode("front", {300, 600, 150, 150})->Add<UIImage>()->color = {1, 0, 0, 0.5f};
+    Image direct = Frame();  // a new backdrop is drawn as it is
+    EXPECT_EQ(Front().Stats().layersReused, 0);
+    Image copied;
+    for (int i = 0; i < 6; ++i) copied = Frame();
+    EXPECT_EQ(Front().Stats().layersReused, 1);
+    EXPECT_EQ(MaxDifference(direct, copied), 0);
+
+    image->color = {0.5f, 0.5f, 0.5f, 1};
+    Image changed = Frame();
+    EXPECT_EQ(Front().Stats().layersReused, 0);
+    for (int i = 0; i < 6; ++i) copied = Frame();
+    EXPECT_EQ(Front().Stats().layersReused, 1);
+    EXPECT_EQ(MaxDifference(changed, copied), 0);
+    EXPECT_TRUE(Near(PixelAt(copied, 10, 10), PixelAt(changed, 10, 10), 0));
+}
+
 }  // namespace
 }  // namespace vestara::testing
