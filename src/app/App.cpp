@@ -93,7 +93,7 @@ bool App::Start(std::string& error) {
     }
 
     // Content pack and build settings.
-    fs::path contentRoot = options_.content.empty() ? Assets::DefaultRoot() : fs::path(options_.content);
+    fs::path contentRoot = ContentRoot(options_);
     assets_ = std::make_unique<Assets>(contentRoot);
     if (!assets_->Valid()) {
         error = "no content pack at " + contentRoot.string() + " (a folder with settings.json; use --content DIR)";
@@ -165,6 +165,10 @@ bool App::Start(std::string& error) {
     // The first frame switches to scene 0, so the game is on screen when Start returns.
     Frame();
     return true;
+}
+
+fs::path App::ContentRoot(const Options& options) {
+    return options.content.empty() ? Assets::DefaultRoot() : fs::path(options.content);
 }
 
 fs::path App::AnalyticsLogPath(const fs::path& dataDir) { return dataDir / "analytics.db"; }

@@ -1,11 +1,12 @@
 #include "engine/core/Log.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace vestara {
 
 namespace {
-LogLevel gLevel = LogLevel::Info;
+std::atomic<LogLevel> gLevel{LogLevel::Info};  // read by the game and the front end as they start side by side
 Log::Sink gSink;
 
 const char* Name(LogLevel level) {
@@ -20,7 +21,7 @@ const char* Name(LogLevel level) {
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view tag, std::string_view message) {
-    if (level < gLevel) return;
+    if (level < gLevel.load(std::memory_order_relaxed)) return;
     if (gSink) {
         gSink(level, tag, message);
         return;
@@ -29,8 +30,8 @@ void Log::Write(LogLevel level, std::string_view tag, std::string_view message) 
                  message.data());
 }
 
-void Log::SetLevel(LogLevel level) { gLevel = level; }
-LogLevel Log::Level() { return gLevel; }
+void Log::SetLevel(LogLevel level) { gLevel.store(level, std::memory_order_relaxed); }
+LogLevel Log::Level() { return gLevel.load(std::memory_order_relaxed); }
 
 Log::Sink Log::SetSink(Sink sink) {
     Sink old = std::move(gSink);
