@@ -350,9 +350,10 @@ int App::RunLook(std::ostream& err) {
     for (const std::string& line : {std::string("tap btnPreview"), std::string("step 1.5")})
         if (!run(line, answer)) return 1;
     if (Node* screen = runtime_->FindPath("GamePlay/gameplay/rayCast")) screen->SetActive(false);
+    // One more frame lays the screen out without them, undrawn too: the screenshot draws it.
+    if (!run("frames 1", answer)) return 1;
     runtime_->drawHook = std::move(drawHook);
-    for (const std::string& line : {std::string("frames 1"), "screenshot " + options_.screenshot})
-        if (!run(line, answer)) return 1;
+    if (!run("screenshot " + options_.screenshot, answer)) return 1;
     return 0;
 }
 
