@@ -3,20 +3,16 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#ifndef __EMSCRIPTEN__
-#include <dlfcn.h>
-#endif
-
 #include <algorithm>
 #include <cmath>
 #include <map>
 #include <optional>
 #include <set>
-#include <type_traits>
 #include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "io/Assets.h"
+#include "io/SharedLibrary.h"
 
 namespace vestara {
 
@@ -50,27 +46,20 @@ const Mixer* LoadMixer(const std::string& library) {
     VESTARA_MIXER_CALLS(VESTARA_MIXER_LINKED)
 #undef VESTARA_MIXER_LINKED
 #else
-    void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!handle) {
-        const char* why = dlerror();
-        Log::Warn(kTag, "no sound library ", library, " (", why ? why : "not found", "); the game runs silent");
+    SharedLibrary handle;
+    std::string error;
+    if (!handle.Open(library, error)) {
+        Log::Warn(kTag, "no sound library ", library, " (", error, "); the game runs silent");
         return nullptr;
     }
-    bool all = true;
-    auto find = [&](auto& fn, const char* name) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
-        if (!fn && all) {
-            Log::Warn(kTag, "the sound library ", library, " has no ", name, "; the game runs silent");
-            all = false;
-        }
-    };
-#define VESTARA_MIXER_FIND(name) find(mixer.name, "Mix_" #name);
+#define VESTARA_MIXER_FIND(name) handle.Find("Mix_" #name, mixer.name);
     VESTARA_MIXER_CALLS(VESTARA_MIXER_FIND)
 #undef VESTARA_MIXER_FIND
-    if (!all) {
-        dlclose(handle);
+    if (handle.Missing()) {
+        Log::Warn(kTag, "the sound library ", library, " has no ", handle.Missing(), "; the game runs silent");
         return nullptr;
     }
+    handle.Keep();
 #endif
     slot = mixer;
     return &*slot;
