@@ -10,6 +10,7 @@
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "engine/Prefabs.h"
 #include "engine/core/Log.h"
 #include "io/Files.h"
 #include "services/AnalyticsLog.h"
@@ -157,7 +158,11 @@ int main(int argc, char** argv) {
         vestara::Log::SetLevel(options.logLevel);
         bool started = false;
         std::string startError;
-        std::thread starting([&] { started = app.Start(startError); });
+        std::thread starting([&] {
+            started = app.Start(startError);
+            // The screens to come are read while the window is still opening.
+            if (started) app.GetPrefabs().Preload();
+        });
         front = vestara::FrontEnd::Open(frontOptions, error);
         starting.join();
         if (!started) {
