@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <system_error>
 #include <thread>
 #include <unordered_set>
 #include <vector>
@@ -51,6 +52,7 @@ void SetContextAttributes(bool core) {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
 
+#ifndef __EMSCRIPTEN__
 // The pictures a frame is about to show that are not decoded yet (the first frame of a screen)
 // are decoded on two threads, this one and a helper, largest first, before the renderer reaches
 // them one after another. Each picture decodes on one thread, once.
@@ -78,10 +80,16 @@ void DecodeAhead(const DrawList& list) {
     auto work = [&] {
         for (size_t i = next++; i < pending.size(); i = next++) pending[i]->Pixels();
     };
-    std::thread helper(work);
+    std::thread helper;
+    try {
+        helper = std::thread(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: this one decodes them all.
+    }
     work();
-    helper.join();
+    if (helper.joinable()) helper.join();
 }
+#endif  // the browser build has no threads: its renderer decodes each picture as it comes
 
 }  // namespace
 
@@ -143,7 +151,9 @@ struct FrontEnd::Impl {
         // device, so layouts and the drawing share one canvas.
         if (runtime.GetDevice().screenSize != Vec2{float(fbWidth), float(fbHeight)}) UpdateDevice(runtime);
         Letterbox box = Letterbox::Fit(fbWidth, fbHeight);
+#ifndef __EMSCRIPTEN__
         DecodeAhead(runtime.CurrentDrawList());
+#endif
         renderer->Render(runtime, box, fbWidth, fbHeight, Insets());
     }
 };
