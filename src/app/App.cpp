@@ -93,7 +93,7 @@ bool App::Start(std::string& error) {
     }
 
     // Content pack and build settings.
-    fs::path contentRoot = options_.content.empty() ? Assets::DefaultRoot() : fs::path(options_.content);
+    fs::path contentRoot = ContentRoot(options_);
     assets_ = std::make_unique<Assets>(contentRoot);
     if (!assets_->Valid()) {
         error = "no content pack at " + contentRoot.string() + " (a folder with settings.json; use --content DIR)";
@@ -165,6 +165,10 @@ bool App::Start(std::string& error) {
     // The first frame switches to scene 0, so the game is on screen when Start returns.
     Frame();
     return true;
+}
+
+fs::path App::ContentRoot(const Options& options) {
+    return options.content.empty() ? Assets::DefaultRoot() : fs::path(options.content);
 }
 
 fs::path App::AnalyticsLogPath(const fs::path& dataDir) { return dataDir / "analytics.db"; }
@@ -346,9 +350,10 @@ int App::RunLook(std::ostream& err) {
     for (const std::string& line : {std::string("tap btnPreview"), std::string("step 1.5")})
         if (!run(line, answer)) return 1;
     if (Node* screen = runtime_->FindPath("GamePlay/gameplay/rayCast")) screen->SetActive(false);
+    // One more frame lays the screen out without them, undrawn too: the screenshot draws it.
+    if (!run("frames 1", answer)) return 1;
     runtime_->drawHook = std::move(drawHook);
-    for (const std::string& line : {std::string("frames 1"), "screenshot " + options_.screenshot})
-        if (!run(line, answer)) return 1;
+    if (!run("screenshot " + options_.screenshot, answer)) return 1;
     return 0;
 }
 

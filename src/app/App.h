@@ -49,7 +49,8 @@ public:
     App& operator=(const App&) = delete;
 
     // Builds every piece and runs the first frame, which loads scene 0. False, with the reason, when the run cannot start
-    // (no content pack, no preference store).
+    // (no content pack, no preference store). It touches neither SDL nor GL, so it may run on a
+    // thread of its own while the front end opens; the game's thread takes over once it returns.
     bool Start(std::string& error);
 
     // One frame of 1 / fps game time.
@@ -96,6 +97,8 @@ public:
     // The outside services of this run (local implementations), for the controllers that own them.
     Services& GetServices() { return services_; }
 
+    // The content pack a run with these options reads (--content, or the one beside the binary).
+    static std::filesystem::path ContentRoot(const Options& options);
     // The local analytics event log in a data folder.
     static std::filesystem::path AnalyticsLogPath(const std::filesystem::path& dataDir);
     // The local attribution log in a data folder.

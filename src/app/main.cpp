@@ -6,9 +6,12 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "engine/Prefabs.h"
+#include "engine/core/Log.h"
 #include "io/Files.h"
 #include "services/AnalyticsLog.h"
 
@@ -137,10 +140,6 @@ int main(int argc, char** argv) {
     };
     App app(options);
     std::string error;
-    if (!app.Start(error)) {
-        std::cerr << "vestara: " << error << '\n';
-        return 1;
-    }
 #ifdef VESTARA_HAS_FRONT
     if (!options.headless) {
         vestara::FrontOptions frontOptions;
@@ -152,8 +151,24 @@ int main(int argc, char** argv) {
         if (options.windowHeight) frontOptions.height = *options.windowHeight;
         frontOptions.safeTop = options.safeAreaTop.value_or(0);
         frontOptions.safeBottom = options.safeAreaBottom.value_or(0);
-        frontOptions.fontFolders = {app.GetAssets().Root() / "fonts"};
+        frontOptions.fontFolders = {App::ContentRoot(options) / "fonts"};
+        // The window and its GL context take about as long to open as the game takes to start,
+        // and neither needs the other: the game starts on a thread of its own meanwhile (it
+        // touches neither SDL nor GL), and this thread runs it from then on.
+        vestara::Log::SetLevel(options.logLevel);
+        bool started = false;
+        std::string startError;
+        std::thread starting([&] {
+            started = app.Start(startError);
+            // The screens to come are read while the window is still opening.
+            if (started) app.GetPrefabs().Preload();
+        });
         front = vestara::FrontEnd::Open(frontOptions, error);
+        starting.join();
+        if (!started) {
+            std::cerr << "vestara: " << startError << '\n';
+            return 1;
+        }
         if (!front) {
             std::cerr << "vestara: " << error << '\n';
             return 1;
@@ -165,6 +180,10 @@ int main(int argc, char** argv) {
         if (!options.drive && !options.autoplay) return end(app.RunPresented(*presenter));
     }
 #endif
+    if (options.headless && !app.Start(error)) {
+        std::cerr << "vestara: " << error << '\n';
+        return 1;
+    }
     if (options.autoplay) return app.RunAutoplay();
     if (options.drive) {
         // A reader that goes away ends the run instead of killing it mid-write.

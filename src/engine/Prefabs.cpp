@@ -1,6 +1,7 @@
 #include "engine/Prefabs.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "engine/Component.h"
@@ -188,6 +189,21 @@ std::shared_ptr<const PrefabDesc> Prefabs::Load(std::string_view name, std::stri
     // Failures are not cached: each attempt logs again, which keeps a broken screen visible.
     cache_.emplace(std::string(name), desc);
     return desc;
+}
+
+void Prefabs::Preload() {
+    const Assets* assets = assets_ ? assets_ : runtime_.assets;
+    if (!assets) return;
+    namespace fs = std::filesystem;
+    const fs::path ui = assets->Root() / "ui";
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(ui, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fileEc;
+        if (!it->is_regular_file(fileEc) || it->path().extension() != ".json") continue;
+        std::string name = it->path().lexically_relative(ui).replace_extension().generic_string();
+        std::string error;
+        Load(name, error);
+    }
 }
 
 std::shared_ptr<const PrefabDesc> Prefabs::Describe(std::string_view name) {

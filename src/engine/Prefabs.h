@@ -58,6 +58,10 @@ public:
 
     // The parsed description of ui/<name>.json (cached), or null with a Log::Error.
     std::shared_ptr<const PrefabDesc> Describe(std::string_view name);
+    // Parses every prefab of the pack into the cache, so that building a screen later reads none
+    // (the game does it while its window opens). One that does not parse is left out silently:
+    // building it says why.
+    void Preload();
     size_t CachedCount() const { return cache_.size(); }
     void ClearCache();
 

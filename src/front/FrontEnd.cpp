@@ -3,12 +3,22 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <system_error>
+#include <thread>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/Device.h"
+#include "engine/DrawList.h"
 #include "engine/Input.h"
+#include "engine/Node.h"
 #include "engine/Runtime.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteRenderer.h"
+#include "engine/UIImage.h"
 #include "engine/core/Log.h"
 #include "front/GlApi.h"
 #include "front/Letterbox.h"
@@ -41,6 +51,45 @@ void SetContextAttributes(bool core) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 }
+
+#ifndef __EMSCRIPTEN__
+// The pictures a frame is about to show that are not decoded yet (the first frame of a screen)
+// are decoded on two threads, this one and a helper, largest first, before the renderer reaches
+// them one after another. Each picture decodes on one thread, once.
+void DecodeAhead(const DrawList& list) {
+    std::vector<Picture*> pending;
+    std::unordered_set<const Picture*> seen;
+    auto want = [&](const SpritePtr& sprite, float alpha) {
+        if (!sprite || alpha <= 0) return;
+        Picture* picture = sprite->GetPicture().get();
+        if (picture && picture->deferred && seen.insert(picture).second) pending.push_back(picture);
+    };
+    for (const DrawItem& item : list.Items()) {
+        if (item.kind == DrawKind::Sprite) {
+            const auto& sr = *static_cast<const SpriteRenderer*>(item.component);
+            want(sr.sprite, sr.color.a * item.node->EffectiveAlpha());
+        } else if (item.kind == DrawKind::Image) {
+            const auto& image = *static_cast<const UIImage*>(item.component);
+            want(image.sprite, image.color.a * item.node->EffectiveAlpha());
+        }
+    }
+    if (pending.size() < 2) return;  // the renderer decodes a single one itself
+    auto area = [](const Picture* p) { return int64_t(p->image.width) * p->image.height; };
+    std::stable_sort(pending.begin(), pending.end(), [&](const Picture* a, const Picture* b) { return area(a) > area(b); });
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i = next++; i < pending.size(); i = next++) pending[i]->Pixels();
+    };
+    std::thread helper;
+    try {
+        helper = std::thread(work);
+    } catch (const std::system_error&) {
+        // No thread to be had: this one decodes them all.
+    }
+    work();
+    if (helper.joinable()) helper.join();
+}
+#endif  // the browser build has no threads: its renderer decodes each picture as it comes
 
 }  // namespace
 
@@ -102,6 +151,9 @@ struct FrontEnd::Impl {
         // device, so layouts and the drawing share one canvas.
         if (runtime.GetDevice().screenSize != Vec2{float(fbWidth), float(fbHeight)}) UpdateDevice(runtime);
         Letterbox box = Letterbox::Fit(fbWidth, fbHeight);
+#ifndef __EMSCRIPTEN__
+        DecodeAhead(runtime.CurrentDrawList());
+#endif
         renderer->Render(runtime, box, fbWidth, fbHeight, Insets());
     }
 };

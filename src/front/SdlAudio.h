@@ -1,7 +1,8 @@
 // Sound through SDL_mixer: one music track (looping, volume, fades) and overlapping effects on a
 // pool of channels, clips found in the pack by name (sounds/<name>.wav or .ogg) and kept once
-// loaded. With no audio device the game runs silent (said once in the log) and the calls keep
-// their bookkeeping, so the game behaves the same.
+// loaded. The library is loaded when audio first opens, so a run that never opens it never loads
+// it. With no library or no audio device the game runs silent (said once in the log) and the
+// calls keep their bookkeeping, so the game behaves the same.
 #pragma once
 
 #include <memory>
@@ -16,13 +17,15 @@ class Assets;
 class SdlAudio : public Audio {
 public:
     static constexpr int kEffectChannels = 16;
+    static constexpr const char* kMixerLibrary = "libSDL2_mixer-2.0.so.0";
 
-    SdlAudio();
+    // mixerLibrary: the shared library to open (the browser build links it in instead).
+    explicit SdlAudio(std::string mixerLibrary = kMixerLibrary);
     ~SdlAudio() override;
     SdlAudio(const SdlAudio&) = delete;
     SdlAudio& operator=(const SdlAudio&) = delete;
 
-    // Opens the audio device; false (logged once) leaves the audio silent.
+    // Loads the library and opens the audio device; false (logged once) leaves the audio silent.
     bool Open();
     bool Silent() const;
     void SetAssets(const Assets* assets);

@@ -4,13 +4,14 @@
 
 #include <algorithm>
 #include <deque>
-#include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "engine/core/Log.h"
 #include "io/HttpEndpoints.h"
+#include "io/SharedLibrary.h"
 
 #ifndef VESTARA_VERSION
 #define VESTARA_VERSION "0.1.0"
@@ -23,12 +24,49 @@ namespace {
 constexpr std::string_view kTag = "http";
 constexpr long kMaxRedirects = 5;
 
-void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        CURLcode rc = curl_global_init(CURL_GLOBAL_DEFAULT);
-        if (rc != CURLE_OK) Log::Error(kTag, "libcurl did not initialise: ", curl_easy_strerror(rc));
-    });
+// libcurl is opened when the first Http is made, not linked: with its two dozen libraries in the
+// process every start would be slower, and so would the loading of every library after it (the
+// GL driver's among them).
+#define VESTARA_CURL_CALLS(X)                                                                          \
+    X(global_init) X(easy_strerror) X(easy_init) X(easy_setopt) X(easy_getinfo) X(easy_cleanup) X(slist_append) \
+    X(slist_free_all) X(multi_init) X(multi_cleanup) X(multi_add_handle) X(multi_remove_handle) X(multi_perform) \
+    X(multi_info_read) X(multi_strerror)
+
+// The library's functions the client calls.
+struct Curl {
+#define VESTARA_CURL_FIELD(name) decltype(&curl_##name) name = nullptr;
+    VESTARA_CURL_CALLS(VESTARA_CURL_FIELD)
+#undef VESTARA_CURL_FIELD
+};
+
+// The library, opened and initialised once for the run; null (logged once) when it or one of its
+// functions is missing, and then every request fails as a transfer that cannot start.
+const Curl* LoadCurl() {
+    static const std::optional<Curl> loaded = []() -> std::optional<Curl> {
+        constexpr const char* kLibrary = "libcurl.so.4";
+        SharedLibrary library;
+        std::string error;
+        if (!library.Open(kLibrary, error)) {
+            Log::Error(kTag, "no HTTP library (", error, "); every request fails");
+            return std::nullopt;
+        }
+        Curl curl;
+#define VESTARA_CURL_FIND(name) library.Find("curl_" #name, curl.name);
+        VESTARA_CURL_CALLS(VESTARA_CURL_FIND)
+#undef VESTARA_CURL_FIND
+        if (library.Missing()) {
+            Log::Error(kTag, kLibrary, " has no ", library.Missing(), "; every request fails");
+            return std::nullopt;
+        }
+        CURLcode rc = curl.global_init(CURL_GLOBAL_DEFAULT);
+        if (rc != CURLE_OK) {
+            Log::Error(kTag, "libcurl did not initialise: ", curl.easy_strerror(rc), "; every request fails");
+            return std::nullopt;
+        }
+        library.Keep();
+        return curl;
+    }();
+    return loaded ? &*loaded : nullptr;
 }
 
 }  // namespace
@@ -64,6 +102,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
 
 struct Http::State {
     HttpOptions options;
+    const Curl* curl = nullptr;  // set while multi is
     CURLM* multi = nullptr;
     std::unordered_map<uint64_t, std::unique_ptr<Transfer>> transfers;
     std::deque<uint64_t> failedEarly;  // refused before starting; delivered by the next Poll
@@ -74,17 +113,17 @@ struct Http::State {
 
     void Release(Transfer& t) {
         if (t.easy) {
-            curl_multi_remove_handle(multi, t.easy);
-            curl_easy_cleanup(t.easy);
+            curl->multi_remove_handle(multi, t.easy);
+            curl->easy_cleanup(t.easy);
             t.easy = nullptr;
         }
-        curl_slist_free_all(t.headers);
+        if (t.headers) curl->slist_free_all(t.headers);
         t.headers = nullptr;
     }
 
     void Finish(Transfer& t, CURLcode result) {
         long code = 0;
-        curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
+        curl->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
         t.response.status = static_cast<int>(code);
         if (result == CURLE_OK) {
             t.response.ok = true;
@@ -94,7 +133,7 @@ struct Http::State {
             if (t.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
                 t.response.error = "body too large";
             } else {
-                t.response.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(result);
+                t.response.error = t.errorBuffer[0] ? t.errorBuffer : curl->easy_strerror(result);
             }
         }
         Release(t);
@@ -102,15 +141,20 @@ struct Http::State {
 };
 
 Http::Http(HttpOptions options) : state_(std::make_unique<State>()) {
-    GlobalInit();
     state_->options = std::move(options);
-    state_->multi = curl_multi_init();
-    if (!state_->multi) Log::Error(kTag, "cannot create the transfer set; every request will fail");
+    const Curl* curl = LoadCurl();
+    if (!curl) return;
+    state_->multi = curl->multi_init();
+    if (state_->multi) {
+        state_->curl = curl;
+    } else {
+        Log::Error(kTag, "cannot create the transfer set; every request will fail");
+    }
 }
 
 Http::~Http() {
     CancelAll();
-    if (state_->multi) curl_multi_cleanup(state_->multi);
+    if (state_->multi) state_->curl->multi_cleanup(state_->multi);
 }
 
 std::string Http::DefaultUserAgent() { return std::string("Vestara/") + VESTARA_VERSION; }
@@ -152,46 +196,46 @@ uint64_t Http::Start(const std::string& url, std::string* postBody, std::string 
         Log::Warn(kTag, "refusing a request with a line break in its URL or content type");
         return failEarly("bad request");
     }
-    if (!s.multi || !(t->easy = curl_easy_init())) return failEarly("cannot start a transfer");
+    if (!s.multi || !(t->easy = s.curl->easy_init())) return failEarly("cannot start a transfer");
 
     CURL* e = t->easy;
     const HttpOptions& o = s.options;
     std::string agent = o.userAgent.empty() ? DefaultUserAgent() : o.userAgent;
-    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, o.totalTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, agent.c_str());
-    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+    s.curl->easy_setopt(e, CURLOPT_URL, url.c_str());
+    s.curl->easy_setopt(e, CURLOPT_PRIVATE, t.get());
+    s.curl->easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+    s.curl->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    s.curl->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    s.curl->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    s.curl->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    s.curl->easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+    s.curl->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+    s.curl->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+    s.curl->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, o.connectTimeoutMs);
+    s.curl->easy_setopt(e, CURLOPT_TIMEOUT_MS, o.totalTimeoutMs);
+    s.curl->easy_setopt(e, CURLOPT_USERAGENT, agent.c_str());
+    s.curl->easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    s.curl->easy_setopt(e, CURLOPT_WRITEFUNCTION, &OnBody);
+    s.curl->easy_setopt(e, CURLOPT_WRITEDATA, t.get());
     // A declared length over the cap fails before any byte arrives (0 would mean "no limit").
-    if (o.maxBodyBytes > 0) curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBodyBytes));
+    if (o.maxBodyBytes > 0) s.curl->easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(o.maxBodyBytes));
 
     if (postBody) {
         t->postBody = std::move(*postBody);
-        curl_easy_setopt(e, CURLOPT_POST, 1L);
-        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t->postBody.data());
-        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
-        if (!contentType.empty()) t->headers = curl_slist_append(t->headers, ("Content-Type: " + contentType).c_str());
+        s.curl->easy_setopt(e, CURLOPT_POST, 1L);
+        s.curl->easy_setopt(e, CURLOPT_POSTFIELDS, t->postBody.data());
+        s.curl->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
+        if (!contentType.empty()) t->headers = s.curl->slist_append(t->headers, ("Content-Type: " + contentType).c_str());
         // No "100 continue" round trip before large bodies.
-        t->headers = curl_slist_append(t->headers, "Expect:");
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+        t->headers = s.curl->slist_append(t->headers, "Expect:");
+        s.curl->easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
     }
 
-    CURLMcode rc = curl_multi_add_handle(s.multi, e);
+    CURLMcode rc = s.curl->multi_add_handle(s.multi, e);
     if (rc != CURLM_OK) {
-        curl_easy_cleanup(t->easy);
+        s.curl->easy_cleanup(t->easy);
         t->easy = nullptr;
-        return failEarly(std::string("cannot start a transfer: ") + curl_multi_strerror(rc));
+        return failEarly(std::string("cannot start a transfer: ") + s.curl->multi_strerror(rc));
     }
     s.transfers.emplace(id, std::move(t));
     return id;
@@ -216,16 +260,16 @@ void Http::Poll() {
 
     if (s.multi) {
         int running = 0;
-        CURLMcode rc = curl_multi_perform(s.multi, &running);
-        if (rc != CURLM_OK) Log::Error(kTag, "driving transfers failed: ", curl_multi_strerror(rc));
+        CURLMcode rc = s.curl->multi_perform(s.multi, &running);
+        if (rc != CURLM_OK) Log::Error(kTag, "driving transfers failed: ", s.curl->multi_strerror(rc));
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(s.multi, &left)) {
+        while (CURLMsg* msg = s.curl->multi_info_read(s.multi, &left)) {
             if (msg->msg != CURLMSG_DONE) continue;
             // msg dies with the handle's removal; copy what is needed first.
             CURL* easy = msg->easy_handle;
             CURLcode result = msg->data.result;
             Transfer* t = nullptr;
-            curl_easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+            s.curl->easy_getinfo(easy, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
             if (!t) continue;
             s.Finish(*t, result);
             ready.push_back(t->id);

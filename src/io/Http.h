@@ -2,7 +2,8 @@
 // Poll() once per frame, never blocking. Answers are delivered only from Poll, in the order the
 // transfers finished, and only while the owner's lifetime token is alive. It also keeps which
 // endpoints are failing, so that a game without its server says so once per endpoint, not at
-// every retry.
+// every retry. libcurl is opened when the first client is made; without it every request fails
+// (said once in the log).
 #pragma once
 
 #include <cstddef>

@@ -106,5 +106,28 @@ TEST_F(AudioTest, WithoutADeviceTheGameRunsSilentWithTheSameBookkeeping) {
     EXPECT_FALSE(audio.MusicPlaying());
 }
 
+TEST_F(AudioTest, WithoutTheSoundLibraryTheGameRunsSilentSaidOnce) {
+    const std::string library = "libvestara-no-such-mixer.so.0";
+    for (int i = 0; i < 2; ++i) {
+        SdlAudio audio(library);
+        EXPECT_FALSE(audio.Open());
+        EXPECT_FALSE(audio.Open());
+        audio.SetAssets(assets_.get());
+        EXPECT_TRUE(audio.Silent());
+        audio.PlayMusic("theme", true);
+        EXPECT_TRUE(audio.MusicPlaying());
+        audio.FadeOutMusic(0.5f);
+        EXPECT_FALSE(audio.MusicPlaying());
+        audio.PlayEffect("click");
+        audio.SetEffectsVolume(0.5f);
+        audio.StopEffects();
+        EXPECT_EQ(audio.EffectsStarted(), 0);
+    }
+    EXPECT_EQ(Warnings(library), 1) << "one line for the run";
+    // The real library still opens beside it.
+    SdlAudio audio;
+    EXPECT_TRUE(audio.Open());
+}
+
 }  // namespace
 }  // namespace vestara

@@ -1,12 +1,15 @@
 #include "engine/core/Log.h"
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 
 namespace vestara {
 
 namespace {
-LogLevel gLevel = LogLevel::Info;
+std::atomic<LogLevel> gLevel{LogLevel::Info};  // read by the game and the front end as they start side by side
 Log::Sink gSink;
+std::recursive_mutex gWriting;  // lines come whole from any thread (the front end decodes on a helper)
 
 const char* Name(LogLevel level) {
     switch (level) {
@@ -20,7 +23,8 @@ const char* Name(LogLevel level) {
 }  // namespace
 
 void Log::Write(LogLevel level, std::string_view tag, std::string_view message) {
-    if (level < gLevel) return;
+    if (level < gLevel.load(std::memory_order_relaxed)) return;
+    std::lock_guard<std::recursive_mutex> lock(gWriting);
     if (gSink) {
         gSink(level, tag, message);
         return;
@@ -29,10 +33,11 @@ void Log::Write(LogLevel level, std::string_view tag, std::string_view message) 
                  message.data());
 }
 
-void Log::SetLevel(LogLevel level) { gLevel = level; }
-LogLevel Log::Level() { return gLevel; }
+void Log::SetLevel(LogLevel level) { gLevel.store(level, std::memory_order_relaxed); }
+LogLevel Log::Level() { return gLevel.load(std::memory_order_relaxed); }
 
 Log::Sink Log::SetSink(Sink sink) {
+    std::lock_guard<std::recursive_mutex> lock(gWriting);
     Sink old = std::move(gSink);
     gSink = std::move(sink);
     return old;

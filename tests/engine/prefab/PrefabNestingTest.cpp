@@ -69,6 +69,23 @@ TEST_F(PrefabNesting, EachFileIsParsedOnceUntilTheCacheIsCleared) {
     EXPECT_EQ(prefabs.Instantiate("PillButton", nullptr)->Name(), "changed");
 }
 
+TEST_F(PrefabNesting, PreloadParsesEveryPrefabOfThePackAndLeavesBrokenOnesToTheirBuild) {
+    pack.Prefab("menu/Home", R"({"root": {"name": "home", "children": [{"name": "ok", "prefab": "PillButton"}]}})");
+    pack.Prefab("menu/Broken", R"({"root": {"name": "b", "alpha": "x"}})");
+    pack.Write("ui/menu/notes.txt", "not a prefab");
+    LogCatcher log;
+    prefabs.Preload();
+    EXPECT_EQ(prefabs.CachedCount(), 2u) << "PillButton and menu/Home";
+    EXPECT_EQ(log.Count(LogLevel::Error, "Broken"), 0u) << log.All();
+    // Built from the cache: a change on disk since is not read.
+    pack.Prefab("menu/Home", R"({"root": {"name": "changed"}})");
+    Node* home = prefabs.Instantiate("menu/Home", nullptr);
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->Name(), "home");
+    EXPECT_EQ(prefabs.Instantiate("menu/Broken", nullptr), nullptr);
+    EXPECT_EQ(log.Count(LogLevel::Error, "menu/Broken"), 1u) << log.All();
+}
+
 TEST_F(PrefabNesting, CyclesAndMissingNestedPrefabsBuildNothing) {
     pack.Prefab("A", R"({"root": {"name": "a", "children": [{"name": "b", "prefab": "B"}]}})");
     pack.Prefab("B", R"({"root": {"name": "b", "children": [{"name": "c", "prefab": "C"}]}})");
