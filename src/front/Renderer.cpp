@@ -668,6 +668,8 @@ bool Renderer::DrawLayer(const Node& group, const std::vector<DrawItem>& items, 
         for (size_t j = first; j < last; ++j)
             DrawSprite(*static_cast<const SpriteRenderer*>(items[segment_[j].index].component));
         batch_.SetStencil(StencilTest::Off, 0);
+        batch_.Flush();
+        ClassifyTiles(layer, w, h);
         batch_.EndTarget();
         masks_ = std::move(frameMasks);
         usedBits_ = frameBits;
@@ -675,16 +677,54 @@ bool Renderer::DrawLayer(const Node& group, const std::vector<DrawItem>& items, 
         layer.x = b[0], layer.y = b[1], layer.w = w, layer.h = h;
         ++stats_.layersDrawn;
     }
-    // Texel for pixel: the texture's first row is the layer's bottom row.
-    Vec2 tl = box_.ToDesign({float(b[0]), float(b[1])}), br = box_.ToDesign({float(b[2]), float(b[3])});
-    Vec2 corners[4] = {tl, {br.x, tl.y}, br, {tl.x, br.y}};
+    // Texel for pixel, tile by tile: clear tiles are left out and solid ones drawn without
+    // blending (the same pixels: a solid texel covers, a clear one leaves the frame as it was).
     batch_.SetStencil(StencilTest::Off, 0);
     batch_.SetClip(std::nullopt);
-    batch_.SetBlend(true);
     batch_.SetTexture(layer.texture);
-    batch_.Quad(corners, 0, float(h) / float(layer.textureHeight), float(w) / float(layer.textureWidth), 0, 0xFFFFFFFFu);
-    stats_.spriteArea += double(br.x - tl.x) * double(br.y - tl.y);
+    for (uint8_t kind : {kTileSolid, kTilePartial}) {
+        batch_.SetBlend(kind == kTilePartial);
+        for (int ty = 0; ty < layer.tilesDown; ++ty)
+            for (int tx = 0; tx < layer.tilesAcross;) {
+                if (layer.tiles[size_t(ty) * layer.tilesAcross + tx] != kind) {
+                    ++tx;
+                    continue;
+                }
+                int run = tx;
+                while (run < layer.tilesAcross && layer.tiles[size_t(ty) * layer.tilesAcross + run] == kind) ++run;
+                // Tile rows count from the layer's top; the texture's rows from its bottom.
+                int x0 = tx * kTile, x1 = std::min(w, run * kTile), y0 = ty * kTile, y1 = std::min(h, (ty + 1) * kTile);
+                Vec2 tl = box_.ToDesign({float(b[0] + x0), float(b[1] + y0)});
+                Vec2 br = box_.ToDesign({float(b[0] + x1), float(b[1] + y1)});
+                Vec2 corners[4] = {tl, {br.x, tl.y}, br, {tl.x, br.y}};
+                float tw = float(layer.textureWidth), th = float(layer.textureHeight);
+                batch_.Quad(corners, float(x0) / tw, float(h - y0) / th, float(x1) / tw, float(h - y1) / th, 0xFFFFFFFFu);
+                stats_.spriteArea += double(br.x - tl.x) * double(br.y - tl.y);
+                tx = run;
+            }
+    }
     return true;
+}
+
+void Renderer::ClassifyTiles(CachedLayer& layer, int w, int h) {
+    layer.tilesAcross = (w + kTile - 1) / kTile;
+    layer.tilesDown = (h + kTile - 1) / kTile;
+    layer.tiles.assign(size_t(layer.tilesAcross) * layer.tilesDown, kTileClear);
+    readback_.resize(size_t(w) * h * 4);
+    api.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    api.ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, readback_.data());
+    std::vector<uint8_t> seen(layer.tiles.size(), 0);  // bit 1: a clear texel, bit 2: a solid one, bit 4: between
+    for (int row = 0; row < h; ++row) {
+        const uint8_t* p = readback_.data() + size_t(row) * w * 4;
+        int ty = (h - 1 - row) / kTile;  // GL rows run bottom to top
+        uint8_t* line = seen.data() + size_t(ty) * layer.tilesAcross;
+        for (int x = 0; x < w; ++x) {
+            uint8_t a = p[size_t(x) * 4 + 3];
+            line[x / kTile] |= a == 0 ? 1 : a == 255 ? 2 : 4;
+        }
+    }
+    for (size_t i = 0; i < seen.size(); ++i)
+        layer.tiles[i] = seen[i] == 1 ? kTileClear : seen[i] == 2 ? kTileSolid : kTilePartial;
 }
 
 const Renderer::Visible& Renderer::VisibleBounds(const Sprite& sprite, uint8_t threshold, int margin) {

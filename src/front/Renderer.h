@@ -88,10 +88,14 @@ private:
         int textureWidth = 0, textureHeight = 0;
         int x = 0, y = 0, w = 0, h = 0;  // frame pixels, top-left origin
         uint64_t frame = 0;              // the last frame it was used in
+        std::vector<uint8_t> tiles;      // kTile squares from the top-left: clear, solid or partial
+        int tilesAcross = 0, tilesDown = 0;
         void Release();
     };
     static constexpr uint64_t kLayerKeepFrames = 30;
     static constexpr size_t kLayerMinItems = 4;
+    static constexpr int kTile = 32;
+    static constexpr uint8_t kTileClear = 0, kTileSolid = 1, kTilePartial = 2;
     static constexpr uint64_t kSettleFrames = 8;  // a sprite this long unchanged joins its group's layer
 
     void DrawSprite(const SpriteRenderer& renderer);
@@ -109,6 +113,9 @@ private:
     // drawn once at the framebuffer's size and copied from there while it stays the same. False
     // when it is drawn as it is.
     bool DrawBackdrop(const DrawItem& first);
+    // Reads a layer just drawn (its framebuffer bound) and sorts its tiles into clear, solid and
+    // partial ones, so that putting it on screen fills only what shows and blends only what must.
+    void ClassifyTiles(CachedLayer& layer, int w, int h);
     // Appends to key_ what a sprite's pixels depend on; widens bounds (framebuffer pixels) by its
     // quad. False when it draws nothing.
     bool SpriteKey(const SpriteRenderer& sprite, float (&bounds)[4]);
@@ -182,6 +189,7 @@ private:
     std::vector<SegmentItem> segment_;
     std::vector<uint32_t> itemWords_;
     CachedLayer backdrop_;
+    std::vector<uint8_t> readback_;
     uint64_t backdropHash_ = 0, backdropChanged_ = 0;
     int stencilFormat_ = -1;  // which stencil attachment layers' framebuffers take (-1: not tried yet)
     bool layersOff_ = false;  // framebuffers for layers cannot be made: groups are drawn directly
