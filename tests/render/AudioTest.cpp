@@ -1,4 +1,5 @@
-// SDL_mixer audio on the dummy device: clips by name from the pack, music state, missing clips.
+// SDL_mixer audio on the dummy device: clips by name from the pack, music state, missing clips,
+// and the shipped pack's own clips.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -92,6 +93,26 @@ TEST_F(AudioTest, MissingOrBrokenClipsAreLoggedOnceAndPlayNothing) {
     EXPECT_TRUE(audio.MusicPlaying());
     audio.SetMusicVolume(NAN);
     EXPECT_FLOAT_EQ(audio.MusicVolume(), 1.f);
+}
+
+// The shipped clips are Ogg Vorbis: each one decodes as an effect, and the music plays.
+TEST_F(AudioTest, EveryShippedClipDecodes) {
+    Assets pack{fs::path(VESTARA_CONTENT)};
+    SdlAudio audio;
+    ASSERT_TRUE(audio.Open());
+    audio.SetAssets(&pack);
+    std::vector<std::string> files = pack.List("sounds");
+    ASSERT_GE(files.size(), 40u);
+    for (const auto& file : files) {
+        EXPECT_EQ(fs::path(file).extension(), ".ogg") << file;
+        audio.PlayEffect(fs::path(file).stem().string());
+        audio.StopEffects();  // a free channel for the next one
+    }
+    EXPECT_EQ(audio.EffectsStarted(), int(files.size()));
+    audio.PlayMusic("bgm_home", true);
+    EXPECT_TRUE(audio.MusicPlaying());
+    audio.StopMusic();
+    EXPECT_TRUE(warnings_.empty()) << warnings_.front();
 }
 
 TEST_F(AudioTest, WithoutADeviceTheGameRunsSilentWithTheSameBookkeeping) {

@@ -7,6 +7,7 @@
 #include "vestara-content/Builder.h"
 #include "vestara-content/ItemRenderer.h"
 #include "vestara-content/Raster.h"
+#include "vestara-content/VorbisCodec.h"
 
 namespace vestara::content {
 namespace {
@@ -122,7 +123,7 @@ TEST(BuildTest, WritesTextsSoundsSpritesAndTheServerTree) {
     const fs::path p = out.Path();
     for (const char* f : {"pack/settings.json", "pack/text/tasks.json", "pack/text/topics.json", "pack/text/gift_box.json",
                           "pack/text/sample_names.json", "pack/text/generator_names.json", "pack/text/sorting_layers.json",
-                          "pack/sprites/tiny_box.png", "pack/sounds/sfx_tap.wav", "pack/sounds/bgm_home.wav",
+                          "pack/sprites/tiny_box.png", "pack/sounds/sfx_tap.ogg", "pack/sounds/bgm_home.ogg",
                           "pack/bytes/uploads/item/black.png", "pack/bytes/uploads/item/item_head.png",
                           "server/export/topic_1.json", "server/export/tasks.json", "server/api/event/7",
                           "server/scenarios/live.json"})
@@ -147,11 +148,14 @@ TEST(BuildTest, WritesTextsSoundsSpritesAndTheServerTree) {
         EXPECT_FALSE(l["isPlayer"].get<bool>());
     }
 
-    // Music loops to its exact length: 2 s of 16-bit mono at 22050 Hz after the 44-byte header.
-    auto wav = ReadFile(p / "pack/sounds/bgm_home.wav");
-    ASSERT_TRUE(wav);
-    EXPECT_EQ(wav->size(), 44u + 2u * 22050u * 2u);
-    EXPECT_EQ(wav->substr(0, 4), "RIFF");
+    // Music loops to its exact length: 2 s of mono at 22050 Hz.
+    auto ogg = ReadFile(p / "pack/sounds/bgm_home.ogg");
+    ASSERT_TRUE(ogg);
+    auto music = VorbisCodec::Decode(*ogg);
+    ASSERT_TRUE(music);
+    EXPECT_EQ(music->channels, 1);
+    EXPECT_EQ(music->rate, 22050);
+    EXPECT_EQ(music->Frames(), 2u * 22050u);
 }
 
 // Prefabs in area folders keep their folder in the pack: "shop/offer" nests "common/popup".

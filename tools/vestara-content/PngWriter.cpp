@@ -1,212 +1,188 @@
 #include "vestara-content/PngWriter.h"
 
-#include <algorithm>
-#include <array>
-#include <cstring>
-#include <unordered_map>
+#include <dlfcn.h>
+#include <libimagequant.h>
+#include <png.h>
 
-#include <zlib.h>
+#include <algorithm>
+#include <memory>
 
 namespace vestara::content {
 
 namespace {
-void Chunk(std::string& png, const char* type, const std::string& data) {
-    uint32_t len = static_cast<uint32_t>(data.size());
-    for (int i = 3; i >= 0; --i) png.push_back(static_cast<char>((len >> (8 * i)) & 255));
-    std::string body = std::string(type, 4) + data;
-    png += body;
-    uint32_t crc = static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size())));
-    for (int i = 3; i >= 0; --i) png.push_back(static_cast<char>((crc >> (8 * i)) & 255));
+// What libpng writes: 8-bit samples (palette indices are packed to bitDepth by libpng).
+struct Layout {
+    int width = 0, height = 0;
+    int colourType = PNG_COLOR_TYPE_RGBA;
+    int bitDepth = 8;
+    int filters = PNG_ALL_FILTERS;
+    const png_color* palette = nullptr;
+    int paletteSize = 0;
+    const png_byte* alphas = nullptr;  // tRNS: the palette's alpha up to its last translucent entry
+    int alphaCount = 0;
+};
+
+void Append(png_structp png, png_bytep data, size_t length) {
+    static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
+}
+void Flush(png_structp) {}
+void Fail(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void Ignore(png_structp, png_const_charp) {}
+
+// libpng reports failure by a long jump back here, so only plain data lives in this frame.
+bool WriteWithLibpng(const Layout& l, png_bytep const* rows, std::string* out) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &Fail, &Ignore);
+    if (!png) return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, out, &Append, &Flush);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(l.width), static_cast<png_uint_32>(l.height), l.bitDepth,
+                 l.colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (l.palette) png_set_PLTE(png, info, l.palette, l.paletteSize);
+    if (l.alphaCount > 0) png_set_tRNS(png, info, l.alphas, l.alphaCount, nullptr);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, l.filters);
+    png_set_compression_level(png, 9);
+    png_set_compression_mem_level(png, 9);
+    png_write_info(png, info);
+    if (l.bitDepth < 8) png_set_packing(png);
+    png_write_image(png, const_cast<png_bytepp>(rows));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
 }
 
-std::string Deflate(const std::string& raw) {
-    z_stream z{};
-    deflateInit2(&z, 9, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY);
-    std::string out(deflateBound(&z, static_cast<uLong>(raw.size())), '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(raw.data()));
-    z.avail_in = static_cast<uInt>(raw.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = static_cast<uInt>(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(z.total_out);
-    deflateEnd(&z);
+std::string Write(const Layout& l, const uint8_t* pixels, size_t rowBytes) {
+    std::vector<png_bytep> rows(static_cast<size_t>(l.height));
+    for (int y = 0; y < l.height; ++y) rows[y] = const_cast<png_bytep>(pixels + static_cast<size_t>(y) * rowBytes);
+    std::string out;
+    if (!WriteWithLibpng(l, rows.data(), &out)) return {};
     return out;
 }
 
-std::string Header(int w, int h, int colourType) {
-    std::string ihdr;
-    for (int v : {w, h})
-        for (int i = 3; i >= 0; --i) ihdr.push_back(static_cast<char>((v >> (8 * i)) & 255));
-    ihdr.push_back(8);
-    ihdr.push_back(static_cast<char>(colourType));
-    ihdr.push_back(0);
-    ihdr.push_back(0);
-    ihdr.push_back(0);
-    std::string png = "\x89PNG\r\n\x1a\n";
-    Chunk(png, "IHDR", ihdr);
-    return png;
+// libimagequant spreads its loops over OpenMP threads, as many as there are cores. The pictures
+// are already quantized in parallel, one per worker: one thread each keeps the workers from
+// piling up threads, and the palette from ever depending on how many cores the build had.
+void SingleThreadedQuantizer() {
+    using SetThreads = void (*)(int);
+    static const auto set = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"));
+    if (set) set(1);  // per calling thread
 }
 
-struct Entry {
-    uint32_t colour;  // r | g << 8 | b << 16 | a << 24
-    uint32_t count;
+struct LiqDeleter {
+    void operator()(liq_attr* p) const { liq_attr_destroy(p); }
+    void operator()(liq_image* p) const { liq_image_destroy(p); }
+    void operator()(liq_result* p) const { liq_result_destroy(p); }
 };
-inline int Ch(uint32_t c, int k) { return static_cast<int>((c >> (8 * k)) & 255); }
-
-// A box of the colour cube holding a slice of the sorted entry list.
-struct Box {
-    size_t begin, end;
-    double score;
-    int axis;
-};
-
-Box Measure(std::vector<Entry>& e, size_t begin, size_t end) {
-    double sum[4] = {0, 0, 0, 0}, sq[4] = {0, 0, 0, 0}, n = 0;
-    for (size_t i = begin; i < end; ++i) {
-        double w = e[i].count;
-        for (int k = 0; k < 4; ++k) {
-            double v = Ch(e[i].colour, k) * (k == 3 ? 1.5 : 1.0);
-            sum[k] += v * w;
-            sq[k] += v * v * w;
-        }
-        n += w;
-    }
-    int axis = 0;
-    double best = -1, total = 0;
-    for (int k = 0; k < 4; ++k) {
-        double var = n > 0 ? sq[k] - sum[k] * sum[k] / n : 0;
-        total += var;
-        if (var > best) best = var, axis = k;
-    }
-    return {begin, end, end - begin > 1 ? total : -1, axis};
-}
+template <typename T>
+using LiqPtr = std::unique_ptr<T, LiqDeleter>;
 }  // namespace
 
 std::string PngWriter::Truecolor(const std::vector<uint8_t>& rgba, int w, int h) {
-    std::string raw;
-    raw.reserve(static_cast<size_t>(h) * (w * 4 + 1));
-    // Filter each row with "Paeth"-free up/sub choice: "up" suits vertical gradients, "sub" flat runs.
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* row = &rgba[static_cast<size_t>(y) * w * 4];
-        const uint8_t* prev = y > 0 ? row - w * 4 : nullptr;
-        std::string sub(w * 4, '\0'), up(w * 4, '\0');
-        long sumSub = 0, sumUp = 0;
-        for (int i = 0; i < w * 4; ++i) {
-            uint8_t s = static_cast<uint8_t>(row[i] - (i >= 4 ? row[i - 4] : 0));
-            uint8_t u = static_cast<uint8_t>(row[i] - (prev ? prev[i] : 0));
-            sub[i] = static_cast<char>(s);
-            up[i] = static_cast<char>(u);
-            sumSub += s < 128 ? s : 256 - s;
-            sumUp += u < 128 ? u : 256 - u;
-        }
-        bool useUp = sumUp < sumSub;
-        raw.push_back(useUp ? 2 : 1);
-        raw += useUp ? up : sub;
-    }
-    std::string png = Header(w, h, 6);
-    Chunk(png, "IDAT", Deflate(raw));
-    Chunk(png, "IEND", "");
-    return png;
+    size_t n = static_cast<size_t>(w) * h;
+    if (w <= 0 || h <= 0 || rgba.size() < n * 4) return {};
+    bool opaque = true;
+    for (size_t i = 0; i < n && opaque; ++i) opaque = rgba[i * 4 + 3] == 255;
+    Layout l;
+    l.width = w;
+    l.height = h;
+    if (!opaque) return Write(l, rgba.data(), static_cast<size_t>(w) * 4);
+    // No alpha to keep: three bytes a pixel.
+    std::vector<uint8_t> rgb(n * 3);
+    for (size_t i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k) rgb[i * 3 + k] = rgba[i * 4 + k];
+    l.colourType = PNG_COLOR_TYPE_RGB;
+    return Write(l, rgb.data(), static_cast<size_t>(w) * 3);
 }
 
-std::string PngWriter::Indexed(const std::vector<uint8_t>& rgba, int w, int h, int maxColors) {
+std::string PngWriter::Indexed(const std::vector<uint8_t>& rgba, int w, int h) {
     size_t n = static_cast<size_t>(w) * h;
-    std::unordered_map<uint32_t, uint32_t> hist;
-    hist.reserve(4096);
+    if (w <= 0 || h <= 0 || rgba.size() < n * 4) return {};
+    SingleThreadedQuantizer();
+    LiqPtr<liq_attr> attr(liq_attr_create());
+    if (!attr) return Truecolor(rgba, w, h);
+    liq_set_max_colors(attr.get(), 256);
+    liq_set_quality(attr.get(), kMinQuality, kMaxQuality);
+    liq_set_speed(attr.get(), 3);
+    LiqPtr<liq_image> image(liq_image_create_rgba(attr.get(), rgba.data(), w, h, 0));
+    if (!image) return Truecolor(rgba, w, h);
+
+    // Every alpha up to kExactAlpha in the picture gets a fixed entry of exactly that alpha, in
+    // the mean colour of its pixels (colour barely shows that faint).
+    uint64_t sums[kExactAlpha + 1][3] = {}, counts[kExactAlpha + 1] = {};
     for (size_t i = 0; i < n; ++i) {
         const uint8_t* p = &rgba[i * 4];
-        if (p[3] == 0) continue;
-        uint32_t c = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-        ++hist[c];
+        if (p[3] > kExactAlpha) continue;
+        ++counts[p[3]];
+        for (int k = 0; k < 3; ++k) sums[p[3]][k] += p[3] ? p[k] : 0;
     }
-    std::vector<Entry> entries;
-    entries.reserve(hist.size());
-    for (const auto& [c, k] : hist) entries.push_back({c, k});
-    std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.colour < b.colour; });
+    for (int a = 0; a <= kExactAlpha; ++a) {
+        if (!counts[a]) continue;
+        auto mean = [&](int k) { return static_cast<unsigned char>((sums[a][k] + counts[a] / 2) / counts[a]); };
+        liq_image_add_fixed_color(image.get(), liq_color{mean(0), mean(1), mean(2), static_cast<unsigned char>(a)});
+    }
 
-    // Index 0 is full transparency; the rest come from the picture.
-    std::vector<uint32_t> palette{0};
-    int slots = std::max(1, maxColors - 1);
-    if (static_cast<int>(entries.size()) <= slots) {
-        for (const auto& e : entries) palette.push_back(e.colour);
-    } else {
-        std::vector<Box> boxes{Measure(entries, 0, entries.size())};
-        while (static_cast<int>(boxes.size()) < slots) {
-            auto it = std::max_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.score < b.score; });
-            if (it->score <= 0) break;
-            Box b = *it;
-            int axis = b.axis;
-            std::sort(entries.begin() + b.begin, entries.begin() + b.end, [axis](const Entry& x, const Entry& y) {
-                int cx = Ch(x.colour, axis), cy = Ch(y.colour, axis);
-                return cx != cy ? cx < cy : x.colour < y.colour;
-            });
-            double total = 0;
-            for (size_t i = b.begin; i < b.end; ++i) total += entries[i].count;
-            double acc = 0;
-            size_t mid = b.begin + 1;
-            for (size_t i = b.begin; i < b.end - 1; ++i) {
-                acc += entries[i].count;
-                mid = i + 1;
-                if (acc >= total / 2) break;
-            }
-            *it = Measure(entries, b.begin, mid);
-            boxes.push_back(Measure(entries, mid, b.end));
-        }
-        std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) { return a.begin < b.begin; });
-        for (const auto& b : boxes) {
-            double s[4] = {0, 0, 0, 0}, t = 0;
-            for (size_t i = b.begin; i < b.end; ++i) {
-                for (int k = 0; k < 4; ++k) s[k] += Ch(entries[i].colour, k) * double(entries[i].count);
-                t += entries[i].count;
-            }
-            uint32_t c = 0;
-            for (int k = 0; k < 4; ++k) c |= static_cast<uint32_t>(std::clamp(static_cast<int>(s[k] / t + 0.5), 0, 255)) << (8 * k);
-            palette.push_back(c);
-        }
-    }
-    // Nearest palette entry for every colour in the picture.
-    std::unordered_map<uint32_t, uint8_t> map;
-    map.reserve(entries.size() * 2);
-    for (const auto& e : entries) {
-        int best = 1;
-        long bestD = -1;
-        for (size_t p = 1; p < palette.size(); ++p) {
-            long d = 0;
+    liq_result* raw = nullptr;
+    if (liq_image_quantize(image.get(), attr.get(), &raw) != LIQ_OK || !raw) return Truecolor(rgba, w, h);
+    LiqPtr<liq_result> result(raw);
+    liq_set_dithering_level(result.get(), kDithering);
+    std::vector<uint8_t> indices(n);
+    if (liq_write_remapped_image(result.get(), image.get(), indices.data(), indices.size()) != LIQ_OK)
+        return Truecolor(rgba, w, h);
+    const liq_palette* pal = liq_get_palette(result.get());
+
+    // The palette's error may move a pixel across the faint levels (an invisible pixel made
+    // faint would widen a mask, a faint one made clear would narrow it): each pixel at or under
+    // kExactAlpha takes an entry of its own alpha, each pixel above it an entry above it.
+    std::vector<int> levels[kExactAlpha + 2];  // entries by alpha; the last holds those above
+    for (int i = 0; i < static_cast<int>(pal->count); ++i) levels[std::min<int>(pal->entries[i].a, kExactAlpha + 1)].push_back(i);
+    auto nearest = [&](const uint8_t* p, const std::vector<int>& entries) {
+        int best = entries.front(), bestD = -1;
+        for (int e : entries) {
+            const liq_color& c = pal->entries[e];
+            const int q[4] = {c.r, c.g, c.b, c.a};
+            int d = 0;
             for (int k = 0; k < 4; ++k) {
-                long v = Ch(e.colour, k) - Ch(palette[p], k);
-                d += v * v * (k == 3 ? 2 : 1);
+                int v = k == 3 ? p[3] - q[3] : (p[k] * p[3] - q[k] * q[3]) / 255;  // premultiplied
+                d += v * v;
             }
-            if (bestD < 0 || d < bestD) bestD = d, best = static_cast<int>(p);
+            if (bestD < 0 || d < bestD) bestD = d, best = e;
         }
-        map[e.colour] = static_cast<uint8_t>(best);
+        return static_cast<uint8_t>(best);
+    };
+    for (size_t i = 0; i < n; ++i) {
+        const uint8_t* p = &rgba[i * 4];
+        int want = std::min<int>(p[3], kExactAlpha + 1);
+        if (std::min<int>(pal->entries[indices[i]].a, kExactAlpha + 1) == want) continue;
+        if (levels[want].empty()) return Truecolor(rgba, w, h);  // not expected: the entries were fixed
+        indices[i] = nearest(p, levels[want]);
     }
-    std::string raw;
-    raw.reserve(n + h);
-    for (int y = 0; y < h; ++y) {
-        raw.push_back(0);
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* p = &rgba[(static_cast<size_t>(y) * w + x) * 4];
-            if (p[3] == 0) {
-                raw.push_back(0);
-                continue;
-            }
-            uint32_t c = p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-            raw.push_back(static_cast<char>(map[c]));
+
+    Layout l;
+    l.width = w;
+    l.height = h;
+    l.colourType = PNG_COLOR_TYPE_PALETTE;
+    l.filters = PNG_FILTER_NONE;  // filters rarely help indices and cost bytes
+    l.paletteSize = static_cast<int>(pal->count);
+    png_color colours[256];
+    png_byte alphas[256];
+    for (int i = 0; i < l.paletteSize; ++i) {
+        const liq_color& c = pal->entries[i];
+        // Fully transparent entries are black: invisible pixels carry no colour.
+        colours[i] = c.a == 0 ? png_color{0, 0, 0} : png_color{c.r, c.g, c.b};
+        alphas[i] = c.a;
+        if (c.a < 255) l.alphaCount = i + 1;
+    }
+    l.palette = colours;
+    l.alphas = alphas;
+    for (int bits : {1, 2, 4, 8})
+        if (l.paletteSize <= (1 << bits)) {
+            l.bitDepth = bits;
+            break;
         }
-    }
-    std::string plte, trns;
-    for (uint32_t c : palette) {
-        plte.push_back(static_cast<char>(Ch(c, 0)));
-        plte.push_back(static_cast<char>(Ch(c, 1)));
-        plte.push_back(static_cast<char>(Ch(c, 2)));
-        trns.push_back(static_cast<char>(Ch(c, 3)));
-    }
-    std::string png = Header(w, h, 3);
-    Chunk(png, "PLTE", plte);
-    Chunk(png, "tRNS", trns);
-    Chunk(png, "IDAT", Deflate(raw));
-    Chunk(png, "IEND", "");
-    return png;
+    return Write(l, indices.data(), static_cast<size_t>(w));
 }
 
 }  // namespace vestara::content

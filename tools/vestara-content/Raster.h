@@ -69,8 +69,8 @@ public:
     // the game cuts another layer to it. Both canvases have the same size.
     static void Underlay(Canvas& canvas, const Canvas& cover, uint8_t alpha);
 
-    // PNG bytes: a 256-colour palette with alpha by default (flat art loses nothing visible),
-    // or full colour for pictures with long smooth gradients.
+    // PNG bytes: a palette of up to 256 colours with alpha by default (see PngWriter; full
+    // colour for a picture no palette keeps), or full colour when asked.
     static std::string EncodePng(const Canvas& canvas, bool allowPalette = true);
     // Straight-alpha RGBA bytes of the canvas.
     static std::vector<uint8_t> Straight(const Canvas& canvas);

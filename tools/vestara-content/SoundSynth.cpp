@@ -5,6 +5,8 @@
 #include <cstring>
 #include <sstream>
 
+#include "vestara-content/VorbisCodec.h"
+
 namespace vestara::content {
 
 namespace {
@@ -172,30 +174,6 @@ std::vector<float> SoundSynth::Render(const Json& clip, std::vector<std::string>
     return out;
 }
 
-std::string SoundSynth::Wav(const std::vector<float>& samples, int rate) {
-    std::string w;
-    auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) w.push_back(static_cast<char>((v >> (8 * i)) & 255)); };
-    auto u16 = [&](uint16_t v) { w.push_back(static_cast<char>(v & 255)); w.push_back(static_cast<char>(v >> 8)); };
-    uint32_t data = static_cast<uint32_t>(samples.size() * 2);
-    w += "RIFF";
-    u32(36 + data);
-    w += "WAVEfmt ";
-    u32(16);
-    u16(1);
-    u16(1);
-    u32(static_cast<uint32_t>(rate));
-    u32(static_cast<uint32_t>(rate * 2));
-    u16(2);
-    u16(16);
-    w += "data";
-    u32(data);
-    for (float v : samples) {
-        int s = static_cast<int>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
-        u16(static_cast<uint16_t>(static_cast<int16_t>(s)));
-    }
-    return w;
-}
-
 void SoundSynth::WriteAll(BuildContext& ctx) {
     std::error_code ec;
     fs::path file = ctx.source / "sound/sounds.json";
@@ -204,15 +182,17 @@ void SoundSynth::WriteAll(BuildContext& ctx) {
     if (!doc || !doc->contains("clips")) return;
     std::vector<std::pair<std::string, const Json*>> clips;
     for (auto it = (*doc)["clips"].begin(); it != (*doc)["clips"].end(); ++it) clips.push_back({it.key(), &it.value()});
-    std::vector<std::string> wavs(clips.size());
+    std::vector<std::string> oggs(clips.size());
     std::vector<std::vector<std::string>> errors(clips.size());
     ParallelFor(clips.size(), [&](size_t i) {
         auto samples = Render(*clips[i].second, errors[i]);
-        if (!samples.empty()) wavs[i] = Wav(samples);
+        if (samples.empty()) return;
+        oggs[i] = VorbisCodec::Encode(samples, kRate);
+        if (oggs[i].empty()) errors[i].push_back("the encoder refused the clip");
     }, ctx.jobs);
     for (size_t i = 0; i < clips.size(); ++i) {
         for (const auto& e : errors[i]) ctx.Problem("sound/sounds.json", clips[i].first, e);
-        if (!wavs[i].empty()) ctx.out->Pack("sounds/" + clips[i].first + ".wav", wavs[i]);
+        if (!oggs[i].empty()) ctx.out->Pack("sounds/" + clips[i].first + ".ogg", oggs[i]);
     }
 }
 

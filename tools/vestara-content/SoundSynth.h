@@ -1,7 +1,7 @@
-// Sound recipes to WAV: each clip of sound/sounds.json is a list of synthesised events (sine,
+// Sound recipes to Ogg Vorbis: each clip of sound/sounds.json is a list of synthesised events (sine,
 // triangle, square, saw, bell or filtered noise, with glide, vibrato, repeats and an
 // attack/release envelope) and note tracks ("C5/0.5 E5/0.5 G5+C6/1 -/1"), mixed, normalised and
-// written as 16-bit mono PCM. Looping clips fold their tails back to the start so the loop is seamless.
+// encoded mono at kRate. Looping clips fold their tails back to the start so the loop is seamless.
 #pragma once
 
 #include <string>
@@ -17,11 +17,10 @@ public:
 
     // Renders one clip recipe into samples in [-1, 1]; errors name what could not be read.
     static std::vector<float> Render(const Json& clip, std::vector<std::string>& errors);
-    static std::string Wav(const std::vector<float>& samples, int rate = kRate);
     // Frequency of a note name such as "A4" or "C#5"; 0 for a rest or a bad name.
     static double NoteFrequency(const std::string& name);
 
-    // Writes sounds/<name>.wav for every clip of the recipes.
+    // Writes sounds/<name>.ogg for every clip of the recipes.
     static void WriteAll(BuildContext& ctx);
 };
 

@@ -10,6 +10,7 @@
 #include <regex>
 
 #include "vestara-content/Raster.h"
+#include "vestara-content/VorbisCodec.h"
 
 namespace vestara::content {
 
@@ -1167,14 +1168,15 @@ void Validator::Pictures(Ctx& c) {
 
 void Validator::Sounds(Ctx& c) {
     for (const auto& clip : SoundClips()) {
-        std::string rel = "sounds/" + clip + ".wav";
+        std::string rel = "sounds/" + clip + ".ogg";
         if (!c.packFiles.count(rel)) {
             c.Add(rel, "", "the sound clip is missing");
             continue;
         }
         auto bytes = ReadFile(pack_ / rel);
-        if (!bytes || bytes->size() < 48 || bytes->compare(0, 4, "RIFF") != 0 || bytes->compare(8, 4, "WAVE") != 0)
-            c.Add(rel, "", "not a WAV file");
+        auto decoded = bytes ? VorbisCodec::Decode(*bytes) : std::nullopt;
+        if (!decoded) c.Add(rel, "", "not an Ogg Vorbis file");
+        else if (decoded->Frames() == 0) c.Add(rel, "", "the sound clip is silent");
     }
 }
 
