@@ -12,7 +12,9 @@ SpritePtr PrefabBuildContext::Sprite(const std::string& name) const {
         Log::Warn("prefabs", source_, ": no sprite library, so sprite '", name, "' is left empty");
         return nullptr;
     }
-    return sprites_->Get(name);
+    // A prefab names every picture its screen and popups may show, most of them hidden at first:
+    // each is sized now and decoded when it is first drawn or tested.
+    return sprites_->GetDeferred(name);
 }
 
 int PrefabBuildContext::Layer(const std::string& name) const {
