@@ -35,21 +35,7 @@ SpritePtr SpriteLibrary::Load(std::string_view name, bool deferred) {
     }
     SpritePtr sprite;
     if (deferred) {
-        if (auto size = ImageCodec::Size(*bytes)) {
-            auto picture = std::make_shared<Picture>();
-            picture->image.width = size->first;
-            picture->image.height = size->second;
-            picture->deferred = [bytes = std::move(*bytes), name = std::string(name)](Image& image) {
-                auto decoded = ImageCodec::Decode(bytes);
-                if (!decoded) {
-                    Log::Warn(kTag, "sprite '", name, "' is not a picture that can be decoded");
-                    image.rgba.clear();
-                } else {
-                    image = std::move(*decoded);
-                }
-            };
-            sprite = std::make_shared<Sprite>(std::move(picture), std::string(name));
-        }
+        sprite = Deferred(std::move(*bytes), "sprite '" + std::string(name) + "'", std::string(name));
     } else if (auto image = ImageCodec::Decode(*bytes)) {
         sprite = Sprite::FromImage(std::move(*image), std::string(name));
     }
@@ -60,6 +46,24 @@ SpritePtr SpriteLibrary::Load(std::string_view name, bool deferred) {
     missing_.erase(missing_.find(name));
     sprites_.emplace(std::string(name), sprite);
     return sprite;
+}
+
+SpritePtr SpriteLibrary::Deferred(std::string bytes, const std::string& what, std::string name) {
+    auto size = ImageCodec::Size(bytes);
+    if (!size) return nullptr;
+    auto picture = std::make_shared<Picture>();
+    picture->image.width = size->first;
+    picture->image.height = size->second;
+    picture->deferred = [bytes = std::move(bytes), what](Image& image) {
+        auto decoded = ImageCodec::Decode(bytes);
+        if (!decoded) {
+            Log::Warn(kTag, what, " is not a picture that can be decoded");
+            image.rgba.clear();
+        } else {
+            image = std::move(*decoded);
+        }
+    };
+    return std::make_shared<Sprite>(std::move(picture), std::move(name));
 }
 
 void SpriteLibrary::Add(std::string name, SpritePtr sprite) {

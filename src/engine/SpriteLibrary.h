@@ -24,6 +24,10 @@ public:
     // its pixels are first needed (a list of pictures of which one is shown). A picture that then
     // fails to decode draws nothing (logged).
     SpritePtr GetDeferred(std::string_view name);
+    // A sprite of the picture in bytes, sized from its header now and decoded when its pixels are
+    // first read; one that then fails to decode draws nothing, logged as what. Null when the
+    // header is not a picture's.
+    static SpritePtr Deferred(std::string bytes, const std::string& what, std::string name = {});
     // Registers a sprite made in code under name (replacing any earlier one).
     void Add(std::string name, SpritePtr sprite);
     bool Has(std::string_view name) const { return sprites_.count(name) > 0; }

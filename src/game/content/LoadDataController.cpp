@@ -7,6 +7,7 @@
 
 #include "engine/Node.h"
 #include "engine/Runtime.h"
+#include "engine/SpriteLibrary.h"
 #include "engine/core/Log.h"
 #include "game/config/FirebaseController.h"
 #include "game/content/ContentPaths.h"
@@ -373,7 +374,9 @@ void LoadDataController::LoadSprite(const std::string& dataFile, int32_t inLocal
     }
     if (inLocal == 1) {
         if (auto bytes = ShippedBytes(dataFile)) {
-            if (SpritePtr sprite = MakeSprite(*bytes, "shipped " + dataFile)) {
+            // The pack's own pictures are decoded when first drawn or tested: a match loads both
+            // models, their default items and the lists' thumbnails, most of them never shown.
+            if (SpritePtr sprite = SpriteLibrary::Deferred(std::move(*bytes), "shipped " + dataFile)) {
                 done(std::move(sprite));
                 return;
             }

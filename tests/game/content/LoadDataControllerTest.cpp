@@ -250,6 +250,8 @@ TEST_F(LoaderTest, LoadSpriteFallsBackFromShippedToCachedToServer) {
     w.ServePicture("uploads/item/b.png", blue);
     w.ServePicture("uploads/item/c.png", blue);
     w.ServePicture("uploads/item/a.png", blue);
+    w.ShipPicture("uploads/item/f.png", "not a picture");
+    w.ServePicture("uploads/item/f.png", blue);
     LoadDataController& loader = w.Loader();
     struct Case {
         const char* what;
@@ -261,6 +263,7 @@ TEST_F(LoaderTest, LoadSpriteFallsBackFromShippedToCachedToServer) {
         {"shipped, but not asked for", "uploads/item/a.png.bytes", 0, 0x0000FF},
         {"not shipped: cached", "uploads/item/b.png.bytes", 1, 0x00FF00},
         {"not cached: server", "uploads/item/c.png.bytes", 1, 0x0000FF},
+        {"shipped damaged: server", "uploads/item/f.png.bytes", 1, 0x0000FF},
         {"nowhere", "uploads/item/d.png.bytes", 1, 0xFFFFFFFF},
         {"no name", "", 1, 0xFFFFFFFF},
     };
