@@ -17,6 +17,8 @@ const TextureView* TextureCache::Get(const std::shared_ptr<Picture>& picture) {
             e.failed = !e.own.Upload(image);
             e.view = e.own.View();
         }
+        // The GPU holds the colour now; alpha tests and visible bounds need only the alpha.
+        if (!e.failed) picture->DropColour();
     }
     return e.failed ? nullptr : &e.view;
 }
