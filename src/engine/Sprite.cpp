@@ -23,10 +23,11 @@ const Image& Picture::Pixels() {
         auto decode = std::move(deferred);
         deferred = nullptr;
         decode(image);
-        redecode = std::move(decode);
+        // Only a picture that decoded is decoded again: a bad file is tried once.
+        if (image.Valid()) redecode = std::move(decode);
         alpha.clear();
-    } else if (ColourDropped()) {
-        if (silhouette) {
+    } else if (image.rgba.empty()) {
+        if (silhouette && !alpha.empty()) {
             image.rgba.assign(alpha.size() * 4, 0);
             for (size_t i = 0; i < alpha.size(); ++i) image.rgba[i * 4 + 3] = alpha[i];
         } else if (redecode) {
@@ -38,7 +39,13 @@ const Image& Picture::Pixels() {
 }
 
 Picture::AlphaView Picture::Alpha() {
-    if (deferred) Pixels();
+    if (deferred) {
+        Pixels();  // a first decode keeps the colour: the picture is about to be drawn, most likely
+    } else if (alpha.empty() && image.rgba.empty() && redecode) {
+        // Its pixels were let go: decoded again for the alpha alone, the colour not kept.
+        Pixels();
+        DropColour();
+    }
     if (ColourDropped()) return {alpha.data(), 1};
     if (!image.Valid()) return {};
     return {image.rgba.data() + 3, 4};
@@ -50,6 +57,12 @@ void Picture::DropColour() {
     alpha.resize(n);
     for (size_t i = 0; i < n; ++i) alpha[i] = image.rgba[i * 4 + 3];
     std::vector<uint8_t>().swap(image.rgba);
+}
+
+void Picture::DropPixels() {
+    if (!redecode) return;
+    std::vector<uint8_t>().swap(image.rgba);
+    std::vector<uint8_t>().swap(alpha);
 }
 
 Sprite::Sprite(std::shared_ptr<Picture> picture, std::string name)
@@ -74,8 +87,9 @@ float Sprite::AlphaAt(Vec2 uv) const {
 Image Sprite::Pixels() const {
     Image out;
     if (!picture_) return out;
-    // A copy of a picture whose colour was dropped does not keep the colour around afterwards.
-    const bool dropped = picture_->ColourDropped();
+    // A copy of a picture whose colour was dropped (or all of its pixels) does not keep the colour
+    // around afterwards.
+    const bool dropped = picture_->image.rgba.empty() && !picture_->deferred;
     struct Redrop {
         Picture& p;
         bool on;

@@ -38,11 +38,14 @@ struct Picture {
     // The pixels in full colour, decoded now if they were deferred or dropped. Every reader of
     // colour goes through here.
     const Image& Pixels();
-    // The alpha of every pixel, from the alpha plane when the colour was dropped.
+    // The alpha of every pixel, from the alpha plane when the colour was dropped; a picture whose
+    // pixels were all let go is decoded again and keeps only the alpha plane.
     AlphaView Alpha();
     bool ColourDropped() const { return image.rgba.empty() && !alpha.empty(); }
     // Keeps only the alpha plane when the colour can be had again (after the upload to the GPU).
     void DropColour();
+    // Keeps no pixels at all when they can be decoded again (a texture not drawn for a while).
+    void DropPixels();
     static uint64_t NextId();
 };
 

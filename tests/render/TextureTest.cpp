@@ -1,5 +1,7 @@
-// Picture textures: made on first use, refreshed when the pixels change, released with the picture.
+// Picture textures: made on first use, refreshed when the pixels change, released with the picture
+// (and, for large ones, when not drawn for a while).
 #include "front/Renderer.h"
+#include "front/TextureCache.h"
 #include "io/ImageCodec.h"
 #include "render/RenderTestSupport.h"
 
@@ -105,6 +107,42 @@ TEST_F(TextureTest, UploadedFilePictureKeepsOnlyItsAlpha) {
     Frame();
     EXPECT_FALSE(made->GetPicture()->ColourDropped());
     EXPECT_EQ(made->GetPicture()->image.rgba.size(), 8u * 8u * 4u);
+}
+
+// A large picture not drawn for a while gives its texture back and, when it can be decoded again,
+// its pixels too; it draws the same when it shows again. One made in code keeps its pixels.
+TEST_F(TextureTest, IdleLargePicturesGiveTheirTexturesBack) {
+    auto half = [](Color c) { return [c](float u, float) { return u < 0.5f ? c : Color{0, 0, 0, 0}; }; };
+    auto file = Picture(600, 40, half({1, 0, 0, 1}));
+    auto picture = file->GetPicture();
+    picture->redecode = [png = ImageCodec::EncodePng(picture->image)](Image& image) { image = *ImageCodec::Decode(png); };
+    auto made = Picture(600, 40, half({0, 1, 0, 1}));
+    Frame();
+    const size_t before = Front().Stats().textures;
+    SpriteRenderer* a = WorldSprite("file", file, {0, 1, 0});
+    SpriteRenderer* b = WorldSprite("made", made, {0, -1, 0});
+    Image frame = Frame();
+    EXPECT_TRUE(Near(PixelAt(frame, 275, 567), kRed));
+    EXPECT_TRUE(Near(PixelAt(frame, 275, 767), kGreen));
+    EXPECT_EQ(Front().Stats().textures, before + 2);
+
+    a->GetNode().SetActive(false);
+    b->GetNode().SetActive(false);
+    for (uint64_t i = 0; i <= TextureCache::kIdleFrames; ++i) Front().Draw(runtime);
+    EXPECT_EQ(Front().Stats().textures, before);
+    EXPECT_TRUE(picture->image.rgba.empty() && picture->alpha.empty()) << "nothing kept that can be decoded again";
+    EXPECT_EQ(made->GetPicture()->image.rgba.size(), 600u * 40u * 4u) << "nothing to decode it from";
+    EXPECT_EQ(file->AlphaAt({0.1f, 0.5f}), 1.f) << "a hit test decodes the alpha again";
+    EXPECT_EQ(file->AlphaAt({0.9f, 0.5f}), 0.f);
+    EXPECT_TRUE(picture->image.rgba.empty()) << "and not the colour";
+
+    a->GetNode().SetActive(true);
+    b->GetNode().SetActive(true);
+    frame = Frame();
+    EXPECT_TRUE(Near(PixelAt(frame, 275, 567), kRed));
+    EXPECT_TRUE(Near(PixelAt(frame, 475, 567), kBlack));
+    EXPECT_TRUE(Near(PixelAt(frame, 275, 767), kGreen));
+    EXPECT_EQ(Front().Stats().textures, before + 2);
 }
 
 // A mask's silhouette is one byte a pixel; its black colour is made only for the upload.
