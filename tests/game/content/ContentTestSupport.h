@@ -47,8 +47,9 @@ inline std::string Png(uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255, int w =
 
 // The colour of a sprite's first pixel as 0xRRGGBB.
 inline uint32_t FirstPixel(const SpritePtr& s) {
-    if (!s || !s->GetPicture() || s->GetPicture()->image.rgba.size() < 4) return 0xFFFFFFFFu;
-    const auto& p = s->GetPicture()->image.rgba;
+    if (!s || !s->GetPicture()) return 0xFFFFFFFFu;
+    const auto& p = s->GetPicture()->Pixels().rgba;  // decoded here if it was deferred
+    if (p.size() < 4) return 0xFFFFFFFFu;
     return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
 }
 
