@@ -50,12 +50,13 @@ private:
     FrontEnd& front_;
 };
 
-// Resident memory of this process in MB.
-double ResidentMb() {
+// Resident memory of this process in MB: all of it (VmRSS), or one part (RssAnon: the heap and
+// other private memory, without the pages of mapped libraries).
+double ResidentMb(const char* what = "VmRSS:") {
     std::ifstream status("/proc/self/status");
     std::string key;
     while (status >> key) {
-        if (key == "VmRSS:") {
+        if (key == what) {
             double kb = 0;
             status >> kb;
             return kb / 1024;
@@ -219,10 +220,12 @@ void BM_MatchScreen(benchmark::State& state) {
 BENCHMARK(BM_MatchScreen)->Args({540, 960})->Args({1080, 1920})->Iterations(300)->Unit(benchmark::kMillisecond);
 
 // Resident memory over matches played one after another with every frame drawn: after the first,
-// the second and the last. It must stay flat after the second.
+// the second and the last. It must stay flat after the second. VESTARA_BENCH_MATCHES plays another
+// number of matches (a quick look).
 void BM_MatchMemory(benchmark::State& state) {
     Log::SetLevel(LogLevel::Error);
-    const int matches = int(state.range(0));
+    const char* count = std::getenv("VESTARA_BENCH_MATCHES");
+    const int matches = count && std::atoi(count) > 0 ? std::atoi(count) : int(state.range(0));
     const bool draw = state.range(1) != 0;
     for (auto _ : state) {
         MatchRun run(540, 960, draw);
@@ -245,10 +248,13 @@ void BM_MatchMemory(benchmark::State& state) {
         state.counters["rss_second_mb"] = second;
         state.counters["rss_last_mb"] = ResidentMb();
         state.counters["rss_peak_mb"] = peak;
+        state.counters["anon_last_mb"] = ResidentMb("RssAnon:");
     }
 }
-// Matches, then drawn (1) or headless (0).
-BENCHMARK(BM_MatchMemory)->Args({20, 1})->Args({20, 0})->Iterations(1)->Unit(benchmark::kSecond);
+// Matches, then drawn (1) or headless (0). Headless first: a process that has opened the GL keeps
+// its libraries and heap, so headless figures are only true in a process that has drawn nothing
+// (scripts/bench runs each in a process of its own).
+BENCHMARK(BM_MatchMemory)->Args({20, 0})->Args({20, 1})->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace vestara

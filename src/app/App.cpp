@@ -12,6 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "app/DesktopDevice.h"
 #include "app/Driver.h"
 #include "app/bot/Bot.h"
@@ -84,6 +88,12 @@ App::~App() {
 
 bool App::Start(std::string& error) {
     Log::SetLevel(options_.logLevel);
+#if defined(__GLIBC__)
+    // Blocks of a megabyte and more (decoded pictures, the GL's textures) are mapped on their own
+    // and given back to the system when freed, instead of leaving holes in the heap that keep the
+    // resident size at its highest after every scene.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
     if (options_.headless && !options_.drive) {
         // A plain headless run stops on SIGINT / SIGTERM; the handlers go in before anything starts,
         // so a stop asked for while the game is still starting is not lost.

@@ -19,17 +19,33 @@ struct Picture {
     uint64_t id = NextId();  // changes when pixels change, so textures know to refresh
     // A picture decoded on first use: its size is known, its pixels come when first read.
     std::function<void(Image&)> deferred;
+    // How the colour comes back after it was dropped (the file's bytes decoded again); set for
+    // pictures read from files.
+    std::function<void(Image&)> redecode;
+    // Black wherever it shows (a mask's shape): its alpha is all there is to keep.
+    bool silhouette = false;
+    // One byte a pixel: the alpha kept while the colour is dropped (empty otherwise).
+    std::vector<uint8_t> alpha;
 
-    void Touch() { id = NextId(); }
-    // The pixels, decoded now if they were deferred. Every reader of pixels goes through here.
-    const Image& Pixels() {
-        if (deferred) {
-            auto decode = std::move(deferred);
-            deferred = nullptr;
-            decode(image);
-        }
-        return image;
-    }
+    // Where the picture's alpha bytes are: pixel i at data[i * stride]; null without pixels.
+    struct AlphaView {
+        const uint8_t* data = nullptr;
+        int stride = 4;
+        uint8_t At(size_t pixel) const { return data[pixel * stride]; }
+    };
+
+    void Touch();
+    // The pixels in full colour, decoded now if they were deferred or dropped. Every reader of
+    // colour goes through here.
+    const Image& Pixels();
+    // The alpha of every pixel, from the alpha plane when the colour was dropped; a picture whose
+    // pixels were all let go is decoded again and keeps only the alpha plane.
+    AlphaView Alpha();
+    bool ColourDropped() const { return image.rgba.empty() && !alpha.empty(); }
+    // Keeps only the alpha plane when the colour can be had again (after the upload to the GPU).
+    void DropColour();
+    // Keeps no pixels at all when they can be decoded again (a texture not drawn for a while).
+    void DropPixels();
     static uint64_t NextId();
 };
 

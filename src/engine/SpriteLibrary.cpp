@@ -38,6 +38,10 @@ SpritePtr SpriteLibrary::Load(std::string_view name, bool deferred) {
         sprite = Deferred(std::move(*bytes), "sprite '" + std::string(name) + "'", std::string(name));
     } else if (auto image = ImageCodec::Decode(*bytes)) {
         sprite = Sprite::FromImage(std::move(*image), std::string(name));
+        // The file's bytes bring the colour back after it was dropped for the GPU's copy.
+        sprite->GetPicture()->redecode = [bytes = std::move(*bytes)](Image& image) {
+            if (auto again = ImageCodec::Decode(bytes)) image = std::move(*again);
+        };
     }
     if (!sprite) {
         Log::Warn(kTag, "sprite '", name, "' is not a picture that can be decoded");

@@ -736,19 +736,20 @@ const Renderer::Visible& Renderer::VisibleBounds(const Sprite& sprite, uint8_t t
     if (auto it = visible_.find(key); it != visible_.end()) return it->second;
     if (visible_.size() > 8192) visible_.clear();  // pictures come and go; start over now and then
     Visible v;
-    const Image& img = picture.Pixels();
+    const Picture::AlphaView alpha = picture.Alpha();
+    const Image& img = picture.image;
     int x0 = std::max(0, int(r.x)), y0 = std::max(0, int(r.y));
     int x1 = std::min(img.width, int(r.x + r.w)), y1 = std::min(img.height, int(r.y + r.h));
-    if (img.Valid() && r.w > 0 && r.h > 0 && x1 > x0 && y1 > y0) {
+    if (alpha.data && r.w > 0 && r.h > 0 && x1 > x0 && y1 > y0) {
         int minX = x1, minY = y1, maxX = x0 - 1, maxY = y0 - 1;
         // Opaque only when the rectangle lies on whole pixels of the picture, all of them solid.
         bool opaque = float(x0) == r.x && float(y0) == r.y && float(x1) == r.x + r.w && float(y1) == r.y + r.h;
         for (int y = y0; y < y1; ++y) {
-            const uint8_t* row = img.rgba.data() + (size_t(y) * img.width) * 4;
+            const uint8_t* row = alpha.data + (size_t(y) * img.width) * alpha.stride;
             for (int x = x0; x < x1; ++x)
-                if (row[size_t(x) * 4 + 3] != 255) opaque = false;
+                if (row[size_t(x) * alpha.stride] != 255) opaque = false;
             for (int x = x0; x < x1; ++x)
-                if (row[size_t(x) * 4 + 3] >= threshold) {
+                if (row[size_t(x) * alpha.stride] >= threshold) {
                     minX = std::min(minX, x);
                     maxX = std::max(maxX, x);
                     minY = std::min(minY, y);

@@ -76,7 +76,7 @@ struct Placement {
         return Sprite::kPixelsPerUnit / (ppu * std::min(std::abs(scale.x), std::abs(scale.y)));
     }
     const uint8_t* At(int u, int v) const {
-        const Image& img = sprite->GetPicture()->image;
+        const Image& img = sprite->GetPicture()->Pixels();
         Rect r = sprite->PixelRect();
         if (u < int(r.x) || v < int(r.y) || u >= int(r.x + r.w) || v >= int(r.y + r.h) || u >= img.width ||
             v >= img.height)
@@ -208,7 +208,7 @@ private:
     }
 
     static bool Drawn(const SpriteRenderer& r) {
-        return r.IsShown() && r.sprite && r.sprite->GetPicture() && r.sprite->GetPicture()->image.Valid();
+        return r.IsShown() && r.sprite && r.sprite->GetPicture() && r.sprite->GetPicture()->Pixels().Valid();
     }
     // Drawn after target in the rig's own order.
     static bool Above(const SpriteRenderer& r, const SpriteRenderer& target) {

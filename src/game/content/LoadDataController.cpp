@@ -355,8 +355,13 @@ SpritePtr LoadDataController::MakeSprite(std::string_view bytes, const std::stri
         Log::Warn(kTag, source, " is not a picture that can be read");
         return nullptr;
     }
-    // Unnamed: whoever replaces it on a slot or thumbnail releases it.
-    return Sprite::FromImage(std::move(*image));
+    // Unnamed: whoever replaces it on a slot or thumbnail releases it. The file's bytes bring the
+    // colour back after it was dropped for the GPU's copy.
+    SpritePtr sprite = Sprite::FromImage(std::move(*image));
+    sprite->GetPicture()->redecode = [bytes = std::string(bytes)](Image& again) {
+        if (auto decoded = ImageCodec::Decode(bytes)) again = std::move(*decoded);
+    };
+    return sprite;
 }
 
 void LoadDataController::LoadSprite(const std::string& dataFile, int32_t inLocal, std::function<void(SpritePtr)> done,
@@ -435,7 +440,10 @@ SpritePtr LoadDataController::LoadMask(const Sprite& sprite) {
             out.rgba[i + 3] = 255;
         }
     }
-    return Sprite::FromImage(std::move(out));
+    SpritePtr mask = Sprite::FromImage(std::move(out));
+    // Only its shape matters: one byte a pixel is kept once it is uploaded.
+    mask->GetPicture()->silhouette = true;
+    return mask;
 }
 
 // ---- Sources -----------------------------------------------------------------------------------
