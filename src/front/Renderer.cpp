@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "engine/Camera.h"
 #include "engine/DrawCache.h"
@@ -422,7 +423,11 @@ struct StencilFormat {
 };
 constexpr StencilFormat kStencilFormats[] = {{kDepth24Stencil8, true}, {GL_STENCIL_INDEX8, false}, {kDepthStencil, true}};
 
-void PushFloat(std::vector<uint32_t>& key, float f) { key.push_back(std::bit_cast<uint32_t>(f)); }
+void PushFloat(std::vector<uint32_t>& key, float f) {
+    uint32_t bits = 0;
+    std::memcpy(&bits, &f, sizeof bits);  // the browser's library has no std::bit_cast yet
+    key.push_back(bits);
+}
 void PushWide(std::vector<uint32_t>& key, uint64_t v) {
     key.push_back(uint32_t(v));
     key.push_back(uint32_t(v >> 32));
