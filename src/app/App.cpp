@@ -278,6 +278,8 @@ int App::RunAutoplay() {
     bot.matchesPerDay = options_.autoplayPerDay;
     bot.seed = seed_;
     bot.stuckDir = dataDir_.string();
+    bot.backendTime = !options_.server.empty();
+    bot.stopRequested = [] { return gStopRequested.load(); };
     std::ofstream file;
     if (!options_.out.empty()) {
         file.open(options_.out, std::ios::binary | std::ios::trunc);

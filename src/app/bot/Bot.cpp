@@ -1,14 +1,19 @@
 #include "app/bot/Bot.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Driver.h"
+#include "engine/Runtime.h"
 #include "engine/core/Log.h"
+#include "io/Http.h"
 
 namespace vestara {
 
@@ -19,6 +24,7 @@ namespace {
 constexpr double kIdleStep = 0.25;    // game seconds let pass when no handler knows the screen
 constexpr int64_t kDaySeconds = 86400;
 constexpr double kAdSeconds = 40;     // the longest a rewarded ad is waited for
+constexpr int64_t kPacedFrames = 3;   // frames run at a time while an answer is on its way
 
 }  // namespace
 
@@ -93,8 +99,23 @@ bool Bot::Drag(const std::string& ref, double dx, double dy) {
     return answer.value("ok", false);
 }
 
+bool Bot::Awaiting() {
+    const Runtime& runtime = driver_.GetRuntime();
+    return runtime.http && runtime.http->InFlight() > 0;
+}
+
 void Bot::Step(double seconds) {
-    Ask("step " + std::to_string(seconds));
+    // While an answer from the backend is on its way the frames keep pace with the wall clock (a
+    // millisecond a frame), so that game-time limits (a download's, a fetch's) are not run out by
+    // virtual seconds before a real answer can come; with nothing on its way they run at once.
+    int64_t frames = driver_.FramesFor(seconds);
+    while (frames > 0 && Awaiting()) {
+        const int64_t now = std::min(frames, kPacedFrames);
+        Ask("frames " + std::to_string(now));
+        frames -= now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(now));
+    }
+    if (frames > 0) Ask("frames " + std::to_string(frames));
     stepped_ += seconds;
     Drain();
 }
@@ -161,7 +182,22 @@ void Bot::MatchStarted() {
 void Bot::EventMatchStarted() {
     MatchStarted();
     match_.topic = "event";
+    match_.event = true;
     ++dayEventMatches_;
+}
+
+void Bot::EndRun(int status, const std::string& why) {
+    Say(why);
+    endStatus_ = status;
+    endWhy_ = why;
+    finished_ = true;
+}
+
+void Bot::EventResult(const std::string& event, int64_t rank, int64_t cash, int64_t gems) {
+    json result = {{"event", event}, {"rank", rank}, {"cash", cash}, {"gems", gems}, {"day", day_}};
+    Say("event " + event + " ended: place " + std::to_string(rank));
+    eventResults_.push_back(result);
+    dayEventResults_.push_back(result);
 }
 
 void Bot::MatchEnded() {
@@ -200,6 +236,20 @@ void Bot::PinServerTime() {
     Ask("servertime set " + std::to_string(deviceUtc_ + static_cast<int64_t>(day_) * kDaySeconds));
 }
 
+void Bot::TakeServerTime() {
+    if (options_.backendTime) {
+        json time = Ask("servertime wait 10");
+        if (time.value("ok", false) && time["unix"].is_number_integer()) {
+            fromBackend_ = true;
+            Say("the server time is the backend's: " + std::to_string(time["unix"].get<int64_t>()));
+            return;
+        }
+        Say("the backend gave no server time (" + time.value("error", std::string("no answer")) +
+            "); it is held at the device clock");
+    }
+    PinServerTime();
+}
+
 bool Bot::EndDayIfDone() {
     if (options_.days <= 0) {
         if (matchesPlayed_ >= options_.matches) finished_ = true;
@@ -209,9 +259,10 @@ bool Bot::EndDayIfDone() {
     Drain();
     json line = {{"kind", "day"},      {"day", day_},          {"matches", matchesToday_},
                  {"wins", dayWins_},    {"losses", dayLosses_}, {"ledger", dayLedger_.ToJson()},
-                 {"events_joined", dayEventsJoined_}, {"event_results", eventResults_}};
+                 {"events_joined", dayEventsJoined_}, {"event_matches", dayEventMatches_},
+                 {"event_results", dayEventResults_}};
     line.update(Balances());
-    eventResults_.clear();
+    dayEventResults_.clear();
     dayEventsJoined_ = dayEventMatches_ = 0;
     WriteLine(line);
     dayLedger_ = BotLedger{};
@@ -224,7 +275,10 @@ bool Bot::EndDayIfDone() {
     }
     Say("day " + std::to_string(day_));
     Ask("clock set " + std::to_string(deviceUtc_ + static_cast<int64_t>(day_) * kDaySeconds));
-    PinServerTime();
+    if (fromBackend_)
+        Ask("servertime advance " + std::to_string(kDaySeconds));
+    else
+        PinServerTime();
     Step(1);
     return true;
 }
@@ -234,7 +288,15 @@ void Bot::WatchProgress(const std::string& screen) {
     // A screen not seen since the last progress is progress; going back and forth between two
     // screens is not.
     const bool newScreen = screensSeen_.insert(screen).second;
-    std::string key = Scene() + "|" + std::to_string(profile.value("cash", int64_t{0})) + "|" +
+    const std::string scene = Scene();
+    // On the match screen what the model wears changes as the bot dresses (a long look of many
+    // categories is not a stuck one).
+    std::string worn;
+    if (scene == "GamePlay") {
+        json score = Ask("score");
+        if (score.value("ok", false)) worn = score["player_items"].dump();
+    }
+    std::string key = scene + "|" + worn + "|" + std::to_string(profile.value("cash", int64_t{0})) + "|" +
                       std::to_string(profile.value("gems", int64_t{0})) + "|" +
                       std::to_string(profile.value("level", int64_t{0})) + "|" + std::to_string(matchesPlayed_);
     if (key != progressKey_ || newScreen) {
@@ -286,7 +348,9 @@ void Bot::WriteSummary(int status) {
                  {"start_cash", startCash_},
                  {"start_gems", startGems_},
                  {"events_joined", eventsJoined_},
+                 {"event_results", eventResults_},
                  {"ledger", ledger_.ToJson()}};
+    if (!endWhy_.empty()) line["stopped"] = endWhy_;
     line.update(Balances());
     // The lines add up when every balance change was logged as a source or a sink.
     const bool cashAddsUp = startCash_ + ledger_.CashIn() - ledger_.CashOut() == line.value("cash", int64_t{0});
@@ -301,7 +365,7 @@ void Bot::WriteSummary(int status) {
 
 int Bot::Run() {
     deviceUtc_ = Ask("clock").value("utc", int64_t{0});
-    PinServerTime();
+    TakeServerTime();
     Drain();
     json profile = Ask("profile");
     startCash_ = profile.value("cash", int64_t{0});
@@ -313,6 +377,11 @@ int Bot::Run() {
         if (driver_.QuitRequested()) {
             Say("the game quit");
             status = kExitFailed;
+            break;
+        }
+        if (options_.stopRequested && options_.stopRequested()) {
+            Say("stopped by a signal after " + std::to_string(matchesPlayed_) + " matches");
+            status = kExitStopped;
             break;
         }
         const Handler* chosen = nullptr;
@@ -336,6 +405,7 @@ int Bot::Run() {
             break;
         }
     }
+    if (endStatus_ != 0) status = endStatus_;
     WriteSummary(status);
     return status;
 }

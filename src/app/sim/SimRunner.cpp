@@ -65,6 +65,10 @@ int RunToEnd(const std::vector<std::string>& args, const fs::path& logFile) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The bot's exit statuses (vestara --autoplay).
+constexpr int kBotStuck = 3;
+constexpr int kBotUpdateRequired = 4;
+
 std::string PlayerId(int index) {
     char id[16];
     std::snprintf(id, sizeof id, "p%05d", index);
@@ -148,7 +152,7 @@ int SimRunner::Run(const SimPlan& plan, std::ostream& log) {
         if (i % plan.shards == plan.shard) mine.push_back(i);
     std::map<pid_t, int> running;
     size_t next = 0, done = 0;
-    int stuck = 0, failed = 0;
+    int stuck = 0, failed = 0, updateRequired = 0;
     auto start = [&](int index) {
         const fs::path dir = plan.out / "players" / PlayerId(index);
         fs::remove_all(dir, ec);
@@ -180,10 +184,12 @@ int SimRunner::Run(const SimPlan& plan, std::ostream& log) {
         auto it = running.find(pid);
         if (it == running.end()) continue;
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (code == 3) ++stuck;
-        if (code != 0 && code != 3) ++failed;
+        if (code == kBotStuck) ++stuck;
+        if (code == kBotUpdateRequired) ++updateRequired;
+        if (code != 0 && code != kBotStuck && code != kBotUpdateRequired) ++failed;
         ++done;
-        log << "vestara-sim: " << PlayerId(it->second) << (code == 0 ? " done" : code == 3 ? " STUCK" : " FAILED")
+        log << "vestara-sim: " << PlayerId(it->second)
+            << (code == 0 ? " done" : code == kBotStuck ? " STUCK" : code == kBotUpdateRequired ? " stopped: the game requires an update" : " FAILED")
             << " (" << done << "/" << mine.size() << ")\n";
         running.erase(it);
     }
@@ -193,7 +199,8 @@ int SimRunner::Run(const SimPlan& plan, std::ostream& log) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     log << "vestara-sim: " << mine.size() << " players x " << plan.days << " days in " << static_cast<int>(seconds)
-        << " s with " << plan.jobs << " jobs; " << stuck << " stuck, " << failed << " failed; "
+        << " s with " << plan.jobs << " jobs; " << stuck << " stuck, " << failed << " failed"
+        << (updateRequired ? ", " + std::to_string(updateRequired) + " stopped by a required update" : std::string()) << "; "
         << (plan.out / "summary.csv").string() << ", " << (plan.out / "report.html").string() << '\n';
     return failed ? 1 : stuck ? 3 : 0;
 }
