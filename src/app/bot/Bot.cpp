@@ -29,7 +29,7 @@ constexpr int64_t kPacedFrames = 3;   // frames run at a time while an answer is
 }  // namespace
 
 Bot::Bot(Driver& driver, BotOptions options, std::ostream& lines, std::ostream& log)
-    : driver_(driver),
+    : driver_(&driver),
       options_(std::move(options)),
       lines_(lines),
       log_(log),
@@ -45,7 +45,7 @@ void Bot::AddHandler(Handler handler) { handlers_.push_back(std::move(handler));
 void Bot::AddHandlerFirst(Handler handler) { handlers_.insert(handlers_.begin(), std::move(handler)); }
 
 json Bot::Ask(std::string_view line) {
-    json answer = json::parse(driver_.Handle(line), nullptr, false);
+    json answer = json::parse(driver_->Handle(line), nullptr, false);
     if (answer.is_discarded() || !answer.is_object()) return json{{"ok", false}, {"error", "no answer"}};
     return answer;
 }
@@ -79,7 +79,7 @@ BotWallet Bot::Wallet() {
 
 bool Bot::Tap(const std::string& ref, bool quiet) {
     json answer = Ask("tap " + ref);
-    stepped_ += driver_.FrameDt();
+    stepped_ += driver_->FrameDt();
     if (!answer.value("ok", false) && !quiet) Say("tap " + ref + " failed: " + answer.value("error", std::string()));
     Drain();
     return answer.value("ok", false);
@@ -87,20 +87,20 @@ bool Bot::Tap(const std::string& ref, bool quiet) {
 
 bool Bot::Back() {
     json answer = Ask("back");
-    stepped_ += driver_.FrameDt();
+    stepped_ += driver_->FrameDt();
     Drain();
     return answer.value("ok", false);
 }
 
 bool Bot::Drag(const std::string& ref, double dx, double dy) {
     json answer = Ask("drag " + ref + " " + std::to_string(static_cast<int>(dx)) + " " + std::to_string(static_cast<int>(dy)));
-    stepped_ += 12 * driver_.FrameDt();
+    stepped_ += 12 * driver_->FrameDt();
     Drain();
     return answer.value("ok", false);
 }
 
 bool Bot::Awaiting() {
-    const Runtime& runtime = driver_.GetRuntime();
+    const Runtime& runtime = driver_->GetRuntime();
     return runtime.http && runtime.http->InFlight() > 0;
 }
 
@@ -108,7 +108,7 @@ void Bot::Step(double seconds) {
     // While an answer from the backend is on its way the frames keep pace with the wall clock (a
     // millisecond a frame), so that game-time limits (a download's, a fetch's) are not run out by
     // virtual seconds before a real answer can come; with nothing on its way they run at once.
-    int64_t frames = driver_.FramesFor(seconds);
+    int64_t frames = driver_->FramesFor(seconds);
     while (frames > 0 && Awaiting()) {
         const int64_t now = std::min(frames, kPacedFrames);
         Ask("frames " + std::to_string(now));
@@ -124,7 +124,7 @@ bool Bot::Until(const std::string& ref, double seconds) {
     for (double waited = 0; waited < seconds; waited += kIdleStep) {
         if (Shown(ref)) return true;
         Step(kIdleStep);
-        if (driver_.QuitRequested()) return false;
+        if (driver_->QuitRequested()) return false;
     }
     return Shown(ref);
 }
@@ -241,7 +241,10 @@ void Bot::TakeServerTime() {
         json time = Ask("servertime wait 10");
         if (time.value("ok", false) && time["unix"].is_number_integer()) {
             fromBackend_ = true;
-            Say("the server time is the backend's: " + std::to_string(time["unix"].get<int64_t>()));
+            // A later launch: the days already played are added to the backend's time.
+            if (day_ > 0) time = Ask("servertime advance " + std::to_string(static_cast<int64_t>(day_) * kDaySeconds));
+            Say("the server time is the backend's" + std::string(day_ > 0 ? " and the days played: " : ": ") +
+                std::to_string(time.value("unix", int64_t{0})));
             return;
         }
         Say("the backend gave no server time (" + time.value("error", std::string("no answer")) +
@@ -274,6 +277,11 @@ bool Bot::EndDayIfDone() {
         return true;
     }
     Say("day " + std::to_string(day_));
+    if (options_.relaunchDaily && fromBackend_) {
+        // The player opens the game again the next day (see kNextLaunch).
+        nextLaunch_ = true;
+        return true;
+    }
     Ask("clock set " + std::to_string(deviceUtc_ + static_cast<int64_t>(day_) * kDaySeconds));
     if (fromBackend_)
         Ask("servertime advance " + std::to_string(kDaySeconds));
@@ -364,17 +372,30 @@ void Bot::WriteSummary(int status) {
 }
 
 int Bot::Run() {
-    deviceUtc_ = Ask("clock").value("utc", int64_t{0});
-    TakeServerTime();
-    Drain();
-    json profile = Ask("profile");
-    startCash_ = profile.value("cash", int64_t{0});
-    startGems_ = profile.value("gems", int64_t{0});
-    ledger_ = dayLedger_ = BotLedger{};
+    if (!launched_) {
+        launched_ = true;
+        deviceUtc_ = Ask("clock").value("utc", int64_t{0});
+        TakeServerTime();
+        Drain();
+        json profile = Ask("profile");
+        startCash_ = profile.value("cash", int64_t{0});
+        startGems_ = profile.value("gems", int64_t{0});
+        ledger_ = dayLedger_ = BotLedger{};
+    } else {
+        // The next launch: its own screens from the start.
+        Say("the game starts again for day " + std::to_string(day_));
+        TakeServerTime();
+        Drain();
+    }
+    nextLaunch_ = false;
+    progressKey_.clear();
+    lastScreen_.clear();
+    screensSeen_.clear();
     progressAt_ = stepped_;
     int status = 0;
     while (!finished_) {
-        if (driver_.QuitRequested()) {
+        if (nextLaunch_) return kNextLaunch;
+        if (driver_->QuitRequested()) {
             Say("the game quit");
             status = kExitFailed;
             break;

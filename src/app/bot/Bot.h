@@ -40,6 +40,10 @@ struct BotOptions {
     // day at a time with the device clock), so its events are live when it says. Without one, or
     // when it does not answer, the server time is held at the device clock.
     bool backendTime = false;
+    // Against a backend each new day is a new launch of the game (Run returns kNextLaunch and is
+    // called again, after Attach, on the next launch's driver), as a player opens it each day:
+    // an event's result comes at the next start of the game.
+    bool relaunchDaily = false;
     // Asked once per screen: true ends the run there with its summary (a stop signal).
     std::function<bool()> stopRequested;
 };
@@ -60,6 +64,8 @@ public:
     static constexpr int kExitUpdateRequired = 4;
     // Stopped from outside (SIGINT / SIGTERM): the lines so far and the summary are written.
     static constexpr int kExitStopped = 130;
+    // Run's answer when the day ended and the game is to be started again for the next (relaunchDaily).
+    static constexpr int kNextLaunch = -2;
 
     // lines: the JSON lines (matches, days, the summary); log: the bot's own words for a person.
     Bot(Driver& driver, BotOptions options, std::ostream& lines, std::ostream& log);
@@ -68,8 +74,13 @@ public:
     // Handlers are asked in the order they were added; AddHandlerFirst puts one before all.
     void AddHandler(Handler handler);
     void AddHandlerFirst(Handler handler);
-    // Plays until the matches or days are done, the game quits, or it is stuck. Exit status.
+    // Plays until the matches or days are done, the game quits, or it is stuck. Exit status (or
+    // kNextLaunch).
     int Run();
+    // The next launch of the game (after kNextLaunch): the bot goes on there.
+    void Attach(Driver& driver) { driver_ = &driver; }
+    // The device clock the next launch starts with: the first launch's plus the days played.
+    int64_t LaunchUtc() const { return deviceUtc_ + static_cast<int64_t>(day_) * 86400; }
 
     // ---- Seeing (driver reads).
     nlohmann::json Ask(std::string_view line);
@@ -135,7 +146,7 @@ private:
     // The server time for the run: the backend's when it answers (backendTime), else the device's.
     void TakeServerTime();
 
-    Driver& driver_;
+    Driver* driver_;
     BotOptions options_;
     std::ostream& lines_;
     std::ostream& log_;
@@ -154,6 +165,8 @@ private:
     int64_t startCash_ = 0, startGems_ = 0;
     int64_t deviceUtc_ = 0;  // the device clock when the run began; each day adds 86400
     bool fromBackend_ = false;  // the server time is the backend's (else held at the device clock)
+    bool launched_ = false;     // Run has begun once (later calls are the next launches)
+    bool nextLaunch_ = false;   // the day ended: the game is to be started again
     bool finished_ = false;
     int eventsJoined_ = 0, dayEventsJoined_ = 0, dayEventMatches_ = 0;
     std::vector<nlohmann::json> eventResults_, dayEventResults_;

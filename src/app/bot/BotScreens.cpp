@@ -200,6 +200,11 @@ void DressCategory(Bot& b, const std::string& button, bool makeup, bool fill) {
     if (!makeup && OutfitKeepsOut(b.Match(), category, fill)) return;
     const std::string list = answer.value("list", std::string());
     std::vector<BotItem> items = ReadItems(answer);
+    // What was paid for in this match stays on (an accessory shows in its own list and in the
+    // combined one: a second pick there would take it off again).
+    for (const BotItem& item : items)
+        for (const BotPurchase& paid : b.Match().purchases)
+            if (item.worn && item.item == paid.item) return;
     std::optional<size_t> choice;
     if (!fill) choice = b.Policy().Choose(items, b.Wallet(), b.Random());
     const bool anyWorn = AnyWorn(items);
@@ -648,6 +653,23 @@ void AddGameScreens(Bot& bot) {
     bot.AddHandler(TapWhenShown("update", kHome + "popupUpdateRequire/content/btnClose"));
     bot.AddHandler(TapWhenShown("change-topic", kHome + "findCompetitorPanel/popupChangeTopic/content/btnClose"));
 
+    // An event's result comes over the daily popups that open with the home screen.
+    // Its claim button acts once: a popup whose claim was taken is on its way out.
+    bot.AddHandler({"event-result",
+                    [](Bot& b) {
+                        const std::string claim = FirstShown(b, kHome + "eventMenu/resultContainer/**/content/btnClaim");
+                        return !claim.empty() && b.Ask("node " + claim).value("interactable", false);
+                    },
+                    [](Bot& b) {
+                        const std::string claim = FirstShown(b, kHome + "eventMenu/resultContainer/**/content/btnClaim");
+                        const std::string content = claim.substr(0, claim.rfind('/') + 1);
+                        // "... You finished in 5th place!", and the prizes on their boxes.
+                        b.EventResult(b.Text(content + "txtName"), NumberIn(b.Text(content + "txtMessage")),
+                                      b.Shown(content + "cashBox") ? NumberIn(b.Text(content + "cashBox/txt")) : 0,
+                                      b.Shown(content + "gemBox") ? NumberIn(b.Text(content + "gemBox/txt")) : 0);
+                        b.Tap(claim);
+                        b.Step(1);
+                    }});
     // The daily features, progression, events and the rating prompt over the home screen.
     bot.AddHandler(TapWhenShown("daily-gift", kHome + "popupDailyGift/content/btnCollect"));
     bot.AddHandler({"claim-reward", [](Bot& b) { return b.Shown(kHome + "popupClaimReward/content/btnClaim") ||
@@ -659,17 +681,6 @@ void AddGameScreens(Bot& bot) {
     bot.AddHandler({"flash-sale", [](Bot& b) { return b.Shown(kHome + "popupSaleoff/content/btnClose"); }, PlaySale});
     bot.AddHandler({"road-map", [](Bot& b) { return b.Shown(kHome + "roadMapPanel/panelSafe/header/btnClose"); }, PlayRoadMap});
     bot.AddHandler(TapWhenShown("event-ended", kHome + "eventMenu/popupEventEnded/content/btnOk"));
-    bot.AddHandler({"event-result", [](Bot& b) { return !FirstShown(b, kHome + "eventMenu/resultContainer/**/content/btnClaim").empty(); },
-                    [](Bot& b) {
-                        const std::string claim = FirstShown(b, kHome + "eventMenu/resultContainer/**/content/btnClaim");
-                        const std::string content = claim.substr(0, claim.rfind('/') + 1);
-                        // "... You finished in 5th place!", and the prizes on their boxes.
-                        b.EventResult(b.Text(content + "txtName"), NumberIn(b.Text(content + "txtMessage")),
-                                      b.Shown(content + "cashBox") ? NumberIn(b.Text(content + "cashBox/txt")) : 0,
-                                      b.Shown(content + "gemBox") ? NumberIn(b.Text(content + "gemBox/txt")) : 0);
-                        b.Tap(claim);
-                        b.Step(1);
-                    }});
     bot.AddHandler({"event-panel", [](Bot& b) { return b.Shown(kHome + "eventMenu/eventPanel/content/btnClose"); }, PlayEventPanel});
     bot.AddHandler({"event-list", [](Bot& b) { return b.Shown(kHome + "eventMenu/listEventPanel/content/btnClose"); }, PlayEventList});
     bot.AddHandler({"event-free-cash", [](Bot& b) { return !FirstShown(b, kHome + "eventMenu/popupFreeCash/**/btnClose").empty(); },
@@ -780,16 +791,16 @@ void AddGameScreens(Bot& bot) {
                         };
                         // An event joined earlier is played on the days after (its dot is gone).
                         if (b.EventsJoined() > 0 && !b.DoneToday("event-list") && b.WantsAnotherMatch() &&
-                            b.EventMatchesToday() < 1 && b.Shown(side + "btnEvent")) {
-                            b.MarkDoneToday("event-list");
-                            if (b.Tap(side + "btnEvent")) {
-                                b.Step(0.8);
-                                return;
-                            }
+                            b.EventMatchesToday() < 1 && b.Shown(side + "btnEvent") && b.Tap(side + "btnEvent", true)) {
+                            // Done for the day once the list is left (a covered button is tried again).
+                            b.Step(0.8);
+                            return;
                         }
                         for (const auto& [key, mark] : chores)
                             if (!b.DoneToday(key) && b.Shown(mark)) {
-                                b.MarkDoneToday(key);
+                                // The event list is done for the day once it is left (a covered button is
+                                // tried again); the others once tried.
+                                if (key != "event-list") b.MarkDoneToday(key);
                                 const std::string button = key == "roadmap-" + std::to_string(b.MatchesPlayed())
                                                                ? side + "bottomBar/btnRoadmap"
                                                                : mark.substr(0, mark.rfind('/') == side.size() - 1 ? mark.size() : mark.rfind('/'));
