@@ -102,6 +102,29 @@ TEST(BotE2e, TheSameSeedPolicyAndConfigurationGiveTheSameLinesByteForByte) {
     EXPECT_EQ(first, second);
 }
 
+// A cached configuration that demands a newer app: once the first match's tutorial is done, the
+// next start shows the required update, which has no close button; the bot ends there with status
+// 4 and says why in its summary (not a stuck run).
+TEST(BotE2e, ARequiredUpdateEndsTheRunWithItsOwnStatus) {
+    TempDir dir;
+    std::optional<int> status;
+    Autoplay(dir, {"--matches", "1", "--seed", "2"}, status);
+    ASSERT_EQ(status, 0);
+    std::ofstream(dir.Path() / "data" / "remote_config.json")
+        << R"({"parameters":{"version_control":"{\"lastestVersion\":\"9.0.0\",\"minVersion\":\"9.0.0\"}"}})";
+    std::vector<std::string> argv = {VESTARA_BINARY, "--headless", "--autoplay", "--data-dir", (dir.Path() / "data").string(),
+                                     "--content", VESTARA_CONTENT, "--time", "1700000000", "--log-level", "warn",
+                                     "--out", (dir.Path() / "again.jsonl").string(), "--matches", "1", "--seed", "2"};
+    DriverProcess::Outcome run = DriverProcess::Run(argv, "", kBotTime);
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_NE(run.err.find("the game requires an update"), std::string::npos) << run.err;
+    const json summary = json::parse(ReadAll(dir.Path() / "again.jsonl"), nullptr, false);
+    ASSERT_TRUE(summary.is_object());
+    EXPECT_EQ(summary["status"], 4);
+    EXPECT_EQ(summary["matches"], 0);
+    EXPECT_NE(summary.value("stopped", std::string()).find("requires an update"), std::string::npos) << summary.dump();
+}
+
 // Against the development backend over loopback (scenario "full", its events set to start 71 hours
 // before now, so the first, "Beach Bash", ends an hour after the start): the bot takes the
 // backend's time, joins the event, fetches its pictures and plays it on day 0; the game starts
