@@ -86,6 +86,34 @@ App::~App() {
     runtime_.reset();
 }
 
+void App::Stop() {
+    if (runtime_) runtime_->drawHook = nullptr;
+    runtime_.reset();
+    drainEvents = nullptr;
+    services_ = Services{};
+    // The rest in the reverse of their making, as the destructor would.
+    screenCapture_.reset();
+    deviceServices_.reset();
+    adRevenue_.reset();
+    attribution_.reset();
+    adQuality_.reset();
+    adNetwork_.reset();
+    attributionLog_.reset();
+    social_.reset();
+    consent_.reset();
+    analytics_.reset();
+    remoteConfig_.reset();
+    prefabs_.reset();
+    sprites_.reset();
+    device_.reset();
+    audio_.reset();
+    settings_.reset();
+    assets_.reset();
+    http_.reset();
+    files_.reset();
+    prefs_.reset();
+}
+
 bool App::Start(std::string& error) {
     Log::SetLevel(options_.logLevel);
 #if defined(__GLIBC__)
@@ -292,6 +320,8 @@ int App::RunAutoplay() {
     bot.matchesPerDay = options_.autoplayPerDay;
     bot.seed = seed_;
     bot.stuckDir = dataDir_.string();
+    bot.backendTime = !options_.server.empty();
+    bot.stopRequested = [] { return gStopRequested.load(); };
     std::ofstream file;
     if (!options_.out.empty()) {
         file.open(options_.out, std::ios::binary | std::ios::trunc);
@@ -300,9 +330,35 @@ int App::RunAutoplay() {
             return 1;
         }
     }
+    // Days against a backend are launches of the game, one a day, when nothing draws it.
+    bot.relaunchDaily = bot.days > 1 && !presenter_;
     Bot player(*driver, bot, options_.out.empty() ? std::cout : file, std::cerr);
     AddGameScreens(player);
-    return player.Run();
+    int status = player.Run();
+    std::unique_ptr<App> launch;
+    std::unique_ptr<Driver> launchDriver;
+    while (status == Bot::kNextLaunch) {
+        // This launch ends (its saved data is all committed) and the next one starts on the same
+        // data folder a day later, with a seed of its own.
+        launchDriver.reset();
+        launch.reset();
+        driver.reset();
+        Stop();
+        Options next = options_;
+        next.time = player.LaunchUtc();
+        next.seed = seed_ + static_cast<uint64_t>(player.Day());
+        next.dataDir = dataDir_.string();
+        launch = std::make_unique<App>(next);
+        std::string error;
+        if (!launch->Start(error)) {
+            Log::Error(kTag, "the game could not start again for day ", player.Day(), ": ", error);
+            return Bot::kExitFailed;
+        }
+        launchDriver = launch->MakeDriver();
+        player.Attach(*launchDriver);
+        status = player.Run();
+    }
+    return status;
 }
 
 int App::RunLook(std::ostream& err) {

@@ -66,6 +66,9 @@ public:
     // The bot (--autoplay) plays through the driver by its policy, writing its lines to --out or
     // standard output and its words to standard error; 3 when it got stuck.
     int RunAutoplay();
+    // Ends the run's game (the runtime, then the services and stores) before another launch on
+    // the same data folder; the App is not used again after it.
+    void Stop();
     // A front end: events, frames of measured length and drawing until the window closes.
     int RunPresented(Presenter& presenter);
     // A designer's look (--look): through the driver, opens a match on the task with every

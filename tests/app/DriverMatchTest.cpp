@@ -19,6 +19,7 @@
 #include "game/match/GameController.h"
 #include "game/match/ScoreController.h"
 #include "game/match/GamePlayScene.h"
+#include "game/shell/PlayerPrefsX.h"
 #include "io/Assets.h"
 #include "io/Files.h"
 #include "io/Http.h"
@@ -188,6 +189,36 @@ TEST_F(DriverMatchTest, ItemsReadsTheShownListWithWhatEachCellCostsAndScores) {
         EXPECT_NE(driver.Resolve(a["list"].get<std::string>() + "/cell" + std::to_string(entry["cell"].get<int>())), nullptr);
     }
     EXPECT_TRUE(seen) << a.dump();
+}
+
+// A VIP item or a hired one is worn by a tap with no offer, so the list reads it as the cell does
+// (0 free, -1 hired), not at the catalogue's price: a bot that believed the price waited for an
+// offer that never came and took the item off again.
+TEST_F(DriverMatchTest, ItemsReadsVipAndHiredItemsAsTheirCellsDo) {
+    prefs->SetInt("IS_TUT_DONE", 1);
+    for (bool hired : {true, false}) {  // the VIP catalogue last: it stays written
+        SCOPED_TRACE(hired ? "hired" : "vip");
+        if (hired) {
+            PlayerPrefsX::SetIntArray(*prefs, GameController::kHireIdKey, std::vector<int32_t>{1001});
+            PlayerPrefsX::SetStringArray(*prefs, GameController::kHireTimeKey, std::vector<std::string>{"2099-01-01 00-00-00"});
+            PlayerPrefsX::SetIntArray(*prefs, GameController::kOldPriceKey, std::vector<int32_t>{100});
+        } else {
+            testing::WriteFile(dir.Path() / "pack/text/topic_3.json",
+                               R"({"version":1,"types":[{"type":1,"items":[{"id":1001,"price":100,"price_unit":"1","vip":1,)"
+                               R"("models":[2],"image":"uploads/model/hair.png.bytes","thumb_bottom":"uploads/model/hair.png.bytes","in_local":1,)"
+                               R"("styles":[{"id":1,"score":5}]}]},{"type":32,"items":[{"id":32001,"models":[2]}]}]})");
+        }
+        ASSERT_EQ(Ask("match 31")["ok"], true);
+        json a = Ask("items");
+        ASSERT_EQ(a["ok"], true) << a.dump();
+        bool seen = false;
+        for (const json& entry : a["items"])
+            if (entry["item"] == 1001) {
+                seen = true;
+                EXPECT_EQ(entry["price"], hired ? -1 : 0) << entry.dump();
+            }
+        EXPECT_TRUE(seen) << a.dump();
+    }
 }
 
 TEST_F(DriverMatchTest, JudgeForcesTheNextGradingOnce) {

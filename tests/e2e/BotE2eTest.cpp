@@ -3,6 +3,7 @@
 // policy and configuration give the same lines, byte for byte.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "e2e/BackendProcess.h"
 #include "e2e/DriverProcess.h"
 #include "support/TempDir.h"
 
@@ -98,6 +100,61 @@ TEST(BotE2e, TheSameSeedPolicyAndConfigurationGiveTheSameLinesByteForByte) {
     ASSERT_EQ(status, 0);
     EXPECT_FALSE(first.empty());
     EXPECT_EQ(first, second);
+}
+
+// A cached configuration that demands a newer app: once the first match's tutorial is done, the
+// next start shows the required update, which has no close button; the bot ends there with status
+// 4 and says why in its summary (not a stuck run).
+TEST(BotE2e, ARequiredUpdateEndsTheRunWithItsOwnStatus) {
+    TempDir dir;
+    std::optional<int> status;
+    Autoplay(dir, {"--matches", "1", "--seed", "2"}, status);
+    ASSERT_EQ(status, 0);
+    std::ofstream(dir.Path() / "data" / "remote_config.json")
+        << R"({"parameters":{"version_control":"{\"lastestVersion\":\"9.0.0\",\"minVersion\":\"9.0.0\"}"}})";
+    std::vector<std::string> argv = {VESTARA_BINARY, "--headless", "--autoplay", "--data-dir", (dir.Path() / "data").string(),
+                                     "--content", VESTARA_CONTENT, "--time", "1700000000", "--log-level", "warn",
+                                     "--out", (dir.Path() / "again.jsonl").string(), "--matches", "1", "--seed", "2"};
+    DriverProcess::Outcome run = DriverProcess::Run(argv, "", kBotTime);
+    EXPECT_EQ(run.status, 4) << run.err;
+    EXPECT_NE(run.err.find("the game requires an update"), std::string::npos) << run.err;
+    const json summary = json::parse(ReadAll(dir.Path() / "again.jsonl"), nullptr, false);
+    ASSERT_TRUE(summary.is_object());
+    EXPECT_EQ(summary["status"], 4);
+    EXPECT_EQ(summary["matches"], 0);
+    EXPECT_NE(summary.value("stopped", std::string()).find("requires an update"), std::string::npos) << summary.dump();
+}
+
+// Against the development backend over loopback (scenario "full", its events set to start 71 hours
+// before now, so the first, "Beach Bash", ends an hour after the start): the bot takes the
+// backend's time, joins the event, fetches its pictures and plays it on day 0; the game starts
+// again the next day, a day later, and the event's result comes with its place, in the day's line.
+TEST(BotE2e, AgainstTheBackendAnEventIsJoinedPlayedAndItsPlaceComesTheNextDay) {
+    TempDir dir;
+    const int64_t now = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    BackendProcess backend(dir, "full", now - 71 * 3600);
+    ASSERT_FALSE(backend.Url().empty()) << "the backend did not start";
+    std::optional<int> status;
+    const std::string text = Autoplay(dir, {"--days", "2", "--per-day", "2", "--seed", "5", "--policy", "greedy", "--server", backend.Url()}, status);
+    ASSERT_EQ(status, 0);
+    std::vector<json> days;
+    json summary;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        json j = json::parse(line, nullptr, false);
+        ASSERT_FALSE(j.is_discarded()) << line;
+        if (j["kind"] == "day") days.push_back(j);
+        if (j["kind"] == "summary") summary = j;
+    }
+    ASSERT_EQ(days.size(), 2u) << text;
+    EXPECT_EQ(days[0]["events_joined"], 1) << days[0].dump();
+    EXPECT_EQ(days[0]["event_matches"], 1) << days[0].dump();
+    ASSERT_EQ(days[1]["event_results"].size(), 1u) << days[1].dump();
+    EXPECT_EQ(days[1]["event_results"][0]["event"], "Beach Bash");
+    EXPECT_GE(days[1]["event_results"][0]["rank"].get<int>(), 1);
+    EXPECT_EQ(summary["balanced"], true) << summary.dump();
+    // The event's pictures were fetched from the backend into the cache.
+    EXPECT_TRUE(std::filesystem::exists(dir.Path() / "data" / "cache")) << "no cache folder";
 }
 
 }  // namespace

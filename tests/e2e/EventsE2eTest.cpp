@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "DriverProcess.h"
+#include "e2e/BackendProcess.h"
 #include "support/TempDir.h"
 
 namespace vestara::testing {
@@ -23,27 +24,7 @@ const std::string kPanel = "MainMenu/home/eventMenu/eventPanel/content/";
 const std::string kResults = "MainMenu/home/eventMenu/resultContainer/eventResults/";
 const std::string kList = "MainMenu/home/eventMenu/listEventPanel/content/element/list/";
 
-// The backend on a free loopback port, for as long as the test runs.
-class Backend {
-public:
-    explicit Backend(const TempDir& dir, const std::string& scenario = "full")
-        : portFile_(dir / "port"),
-          process_({VESTARA_SERVER_BINARY, "--root", VESTARA_SERVER_ROOT_DIR, "--port", "0", "--port-file",
-                    portFile_.string(), "--log-level", "warn", "--scenario", scenario}) {
-        for (int i = 0; i < 200 && url_.empty(); ++i) {
-            std::ifstream in(portFile_);
-            int port = 0;
-            if (in >> port && port > 0) url_ = "http://127.0.0.1:" + std::to_string(port) + "/";
-            else std::this_thread::sleep_for(std::chrono::milliseconds(25));
-        }
-    }
-    const std::string& Url() const { return url_; }
-
-private:
-    std::filesystem::path portFile_;
-    DriverProcess process_;
-    std::string url_;
-};
+using Backend = BackendProcess;
 
 void Script(DriverProcess& game, const std::vector<std::string>& script) {
     for (const std::string& command : script) {

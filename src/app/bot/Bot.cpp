@@ -1,14 +1,19 @@
 #include "app/bot/Bot.h"
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
 #include "app/Driver.h"
+#include "engine/Runtime.h"
 #include "engine/core/Log.h"
+#include "io/Http.h"
 
 namespace vestara {
 
@@ -19,11 +24,12 @@ namespace {
 constexpr double kIdleStep = 0.25;    // game seconds let pass when no handler knows the screen
 constexpr int64_t kDaySeconds = 86400;
 constexpr double kAdSeconds = 40;     // the longest a rewarded ad is waited for
+constexpr int64_t kPacedFrames = 3;   // frames run at a time while an answer is on its way
 
 }  // namespace
 
 Bot::Bot(Driver& driver, BotOptions options, std::ostream& lines, std::ostream& log)
-    : driver_(driver),
+    : driver_(&driver),
       options_(std::move(options)),
       lines_(lines),
       log_(log),
@@ -39,7 +45,7 @@ void Bot::AddHandler(Handler handler) { handlers_.push_back(std::move(handler));
 void Bot::AddHandlerFirst(Handler handler) { handlers_.insert(handlers_.begin(), std::move(handler)); }
 
 json Bot::Ask(std::string_view line) {
-    json answer = json::parse(driver_.Handle(line), nullptr, false);
+    json answer = json::parse(driver_->Handle(line), nullptr, false);
     if (answer.is_discarded() || !answer.is_object()) return json{{"ok", false}, {"error", "no answer"}};
     return answer;
 }
@@ -73,7 +79,7 @@ BotWallet Bot::Wallet() {
 
 bool Bot::Tap(const std::string& ref, bool quiet) {
     json answer = Ask("tap " + ref);
-    stepped_ += driver_.FrameDt();
+    stepped_ += driver_->FrameDt();
     if (!answer.value("ok", false) && !quiet) Say("tap " + ref + " failed: " + answer.value("error", std::string()));
     Drain();
     return answer.value("ok", false);
@@ -81,20 +87,35 @@ bool Bot::Tap(const std::string& ref, bool quiet) {
 
 bool Bot::Back() {
     json answer = Ask("back");
-    stepped_ += driver_.FrameDt();
+    stepped_ += driver_->FrameDt();
     Drain();
     return answer.value("ok", false);
 }
 
 bool Bot::Drag(const std::string& ref, double dx, double dy) {
     json answer = Ask("drag " + ref + " " + std::to_string(static_cast<int>(dx)) + " " + std::to_string(static_cast<int>(dy)));
-    stepped_ += 12 * driver_.FrameDt();
+    stepped_ += 12 * driver_->FrameDt();
     Drain();
     return answer.value("ok", false);
 }
 
+bool Bot::Awaiting() {
+    const Runtime& runtime = driver_->GetRuntime();
+    return runtime.http && runtime.http->InFlight() > 0;
+}
+
 void Bot::Step(double seconds) {
-    Ask("step " + std::to_string(seconds));
+    // While an answer from the backend is on its way the frames keep pace with the wall clock (a
+    // millisecond a frame), so that game-time limits (a download's, a fetch's) are not run out by
+    // virtual seconds before a real answer can come; with nothing on its way they run at once.
+    int64_t frames = driver_->FramesFor(seconds);
+    while (frames > 0 && Awaiting()) {
+        const int64_t now = std::min(frames, kPacedFrames);
+        Ask("frames " + std::to_string(now));
+        frames -= now;
+        std::this_thread::sleep_for(std::chrono::milliseconds(now));
+    }
+    if (frames > 0) Ask("frames " + std::to_string(frames));
     stepped_ += seconds;
     Drain();
 }
@@ -103,7 +124,7 @@ bool Bot::Until(const std::string& ref, double seconds) {
     for (double waited = 0; waited < seconds; waited += kIdleStep) {
         if (Shown(ref)) return true;
         Step(kIdleStep);
-        if (driver_.QuitRequested()) return false;
+        if (driver_->QuitRequested()) return false;
     }
     return Shown(ref);
 }
@@ -161,7 +182,22 @@ void Bot::MatchStarted() {
 void Bot::EventMatchStarted() {
     MatchStarted();
     match_.topic = "event";
+    match_.event = true;
     ++dayEventMatches_;
+}
+
+void Bot::EndRun(int status, const std::string& why) {
+    Say(why);
+    endStatus_ = status;
+    endWhy_ = why;
+    finished_ = true;
+}
+
+void Bot::EventResult(const std::string& event, int64_t rank, int64_t cash, int64_t gems) {
+    json result = {{"event", event}, {"rank", rank}, {"cash", cash}, {"gems", gems}, {"day", day_}};
+    Say("event " + event + " ended: place " + std::to_string(rank));
+    eventResults_.push_back(result);
+    dayEventResults_.push_back(result);
 }
 
 void Bot::MatchEnded() {
@@ -200,6 +236,23 @@ void Bot::PinServerTime() {
     Ask("servertime set " + std::to_string(deviceUtc_ + static_cast<int64_t>(day_) * kDaySeconds));
 }
 
+void Bot::TakeServerTime() {
+    if (options_.backendTime) {
+        json time = Ask("servertime wait 10");
+        if (time.value("ok", false) && time["unix"].is_number_integer()) {
+            fromBackend_ = true;
+            // A later launch: the days already played are added to the backend's time.
+            if (day_ > 0) time = Ask("servertime advance " + std::to_string(static_cast<int64_t>(day_) * kDaySeconds));
+            Say("the server time is the backend's" + std::string(day_ > 0 ? " and the days played: " : ": ") +
+                std::to_string(time.value("unix", int64_t{0})));
+            return;
+        }
+        Say("the backend gave no server time (" + time.value("error", std::string("no answer")) +
+            "); it is held at the device clock");
+    }
+    PinServerTime();
+}
+
 bool Bot::EndDayIfDone() {
     if (options_.days <= 0) {
         if (matchesPlayed_ >= options_.matches) finished_ = true;
@@ -209,9 +262,10 @@ bool Bot::EndDayIfDone() {
     Drain();
     json line = {{"kind", "day"},      {"day", day_},          {"matches", matchesToday_},
                  {"wins", dayWins_},    {"losses", dayLosses_}, {"ledger", dayLedger_.ToJson()},
-                 {"events_joined", dayEventsJoined_}, {"event_results", eventResults_}};
+                 {"events_joined", dayEventsJoined_}, {"event_matches", dayEventMatches_},
+                 {"event_results", dayEventResults_}};
     line.update(Balances());
-    eventResults_.clear();
+    dayEventResults_.clear();
     dayEventsJoined_ = dayEventMatches_ = 0;
     WriteLine(line);
     dayLedger_ = BotLedger{};
@@ -223,8 +277,16 @@ bool Bot::EndDayIfDone() {
         return true;
     }
     Say("day " + std::to_string(day_));
+    if (options_.relaunchDaily && fromBackend_) {
+        // The player opens the game again the next day (see kNextLaunch).
+        nextLaunch_ = true;
+        return true;
+    }
     Ask("clock set " + std::to_string(deviceUtc_ + static_cast<int64_t>(day_) * kDaySeconds));
-    PinServerTime();
+    if (fromBackend_)
+        Ask("servertime advance " + std::to_string(kDaySeconds));
+    else
+        PinServerTime();
     Step(1);
     return true;
 }
@@ -234,7 +296,15 @@ void Bot::WatchProgress(const std::string& screen) {
     // A screen not seen since the last progress is progress; going back and forth between two
     // screens is not.
     const bool newScreen = screensSeen_.insert(screen).second;
-    std::string key = Scene() + "|" + std::to_string(profile.value("cash", int64_t{0})) + "|" +
+    const std::string scene = Scene();
+    // On the match screen what the model wears changes as the bot dresses (a long look of many
+    // categories is not a stuck one).
+    std::string worn;
+    if (scene == "GamePlay") {
+        json score = Ask("score");
+        if (score.value("ok", false)) worn = score["player_items"].dump();
+    }
+    std::string key = scene + "|" + worn + "|" + std::to_string(profile.value("cash", int64_t{0})) + "|" +
                       std::to_string(profile.value("gems", int64_t{0})) + "|" +
                       std::to_string(profile.value("level", int64_t{0})) + "|" + std::to_string(matchesPlayed_);
     if (key != progressKey_ || newScreen) {
@@ -286,7 +356,9 @@ void Bot::WriteSummary(int status) {
                  {"start_cash", startCash_},
                  {"start_gems", startGems_},
                  {"events_joined", eventsJoined_},
+                 {"event_results", eventResults_},
                  {"ledger", ledger_.ToJson()}};
+    if (!endWhy_.empty()) line["stopped"] = endWhy_;
     line.update(Balances());
     // The lines add up when every balance change was logged as a source or a sink.
     const bool cashAddsUp = startCash_ + ledger_.CashIn() - ledger_.CashOut() == line.value("cash", int64_t{0});
@@ -300,19 +372,37 @@ void Bot::WriteSummary(int status) {
 }
 
 int Bot::Run() {
-    deviceUtc_ = Ask("clock").value("utc", int64_t{0});
-    PinServerTime();
-    Drain();
-    json profile = Ask("profile");
-    startCash_ = profile.value("cash", int64_t{0});
-    startGems_ = profile.value("gems", int64_t{0});
-    ledger_ = dayLedger_ = BotLedger{};
+    if (!launched_) {
+        launched_ = true;
+        deviceUtc_ = Ask("clock").value("utc", int64_t{0});
+        TakeServerTime();
+        Drain();
+        json profile = Ask("profile");
+        startCash_ = profile.value("cash", int64_t{0});
+        startGems_ = profile.value("gems", int64_t{0});
+        ledger_ = dayLedger_ = BotLedger{};
+    } else {
+        // The next launch: its own screens from the start.
+        Say("the game starts again for day " + std::to_string(day_));
+        TakeServerTime();
+        Drain();
+    }
+    nextLaunch_ = false;
+    progressKey_.clear();
+    lastScreen_.clear();
+    screensSeen_.clear();
     progressAt_ = stepped_;
     int status = 0;
     while (!finished_) {
-        if (driver_.QuitRequested()) {
+        if (nextLaunch_) return kNextLaunch;
+        if (driver_->QuitRequested()) {
             Say("the game quit");
             status = kExitFailed;
+            break;
+        }
+        if (options_.stopRequested && options_.stopRequested()) {
+            Say("stopped by a signal after " + std::to_string(matchesPlayed_) + " matches");
+            status = kExitStopped;
             break;
         }
         const Handler* chosen = nullptr;
@@ -336,6 +426,7 @@ int Bot::Run() {
             break;
         }
     }
+    if (endStatus_ != 0) status = endStatus_;
     WriteSummary(status);
     return status;
 }

@@ -36,6 +36,16 @@ struct BotOptions {
     uint64_t seed = 0;
     double stuckSeconds = 60; // game seconds without progress that end the run
     std::string stuckDir;     // where the node tree and the screenshot of a stuck run go
+    // A backend was named: its time is the server time (waited for at the start, then moved on a
+    // day at a time with the device clock), so its events are live when it says. Without one, or
+    // when it does not answer, the server time is held at the device clock.
+    bool backendTime = false;
+    // Against a backend each new day is a new launch of the game (Run returns kNextLaunch and is
+    // called again, after Attach, on the next launch's driver), as a player opens it each day:
+    // an event's result comes at the next start of the game.
+    bool relaunchDaily = false;
+    // Asked once per screen: true ends the run there with its summary (a stop signal).
+    std::function<bool()> stopRequested;
 };
 
 class Bot {
@@ -50,6 +60,12 @@ public:
 
     static constexpr int kExitStuck = 3;
     static constexpr int kExitFailed = 1;
+    // The game asks for an update before it goes on (a required update): nothing more to play.
+    static constexpr int kExitUpdateRequired = 4;
+    // Stopped from outside (SIGINT / SIGTERM): the lines so far and the summary are written.
+    static constexpr int kExitStopped = 130;
+    // Run's answer when the day ended and the game is to be started again for the next (relaunchDaily).
+    static constexpr int kNextLaunch = -2;
 
     // lines: the JSON lines (matches, days, the summary); log: the bot's own words for a person.
     Bot(Driver& driver, BotOptions options, std::ostream& lines, std::ostream& log);
@@ -58,8 +74,13 @@ public:
     // Handlers are asked in the order they were added; AddHandlerFirst puts one before all.
     void AddHandler(Handler handler);
     void AddHandlerFirst(Handler handler);
-    // Plays until the matches or days are done, the game quits, or it is stuck. Exit status.
+    // Plays until the matches or days are done, the game quits, or it is stuck. Exit status (or
+    // kNextLaunch).
     int Run();
+    // The next launch of the game (after kNextLaunch): the bot goes on there.
+    void Attach(Driver& driver) { driver_ = &driver; }
+    // The device clock the next launch starts with: the first launch's plus the days played.
+    int64_t LaunchUtc() const { return deviceUtc_ + static_cast<int64_t>(day_) * 86400; }
 
     // ---- Seeing (driver reads).
     nlohmann::json Ask(std::string_view line);
@@ -96,6 +117,8 @@ public:
     // clocks a day on). True when it did.
     bool EndDayIfDone();
     bool Finished() const { return finished_; }
+    // Ends the run here with that status (a screen that lets the bot go no further); why is said.
+    void EndRun(int status, const std::string& why);
     // Once-a-day chores (a free ad in the shop, a daily claim): whether key was done today.
     bool DoneToday(const std::string& key) const { return doneToday_.count(key) != 0; }
     void MarkDoneToday(const std::string& key) { doneToday_.insert(key); }
@@ -103,21 +126,27 @@ public:
     int MatchesPlayed() const { return matchesPlayed_; }
     // Events: a join (counted per day and for the run), an event match begun, a result's message.
     void EventJoined() { ++eventsJoined_; ++dayEventsJoined_; }
+    int EventsJoined() const { return eventsJoined_; }
     void EventMatchStarted();
     int EventMatchesToday() const { return dayEventMatches_; }
-    void EventResult(const std::string& message) { eventResults_.push_back(message); }
+    // An event's result as its popup shows it: the event's name, the place and the prizes.
+    void EventResult(const std::string& event, int64_t rank, int64_t cash, int64_t gems);
     void Say(const std::string& words);
 
 private:
     void Drain();
+    // An HTTP answer is on its way.
+    bool Awaiting();
     void WatchProgress(const std::string& screen);
     int Stuck(const std::string& screen);
     void WriteLine(const nlohmann::json& line);
     void WriteSummary(int status);
     nlohmann::json Balances();
     void PinServerTime();
+    // The server time for the run: the backend's when it answers (backendTime), else the device's.
+    void TakeServerTime();
 
-    Driver& driver_;
+    Driver* driver_;
     BotOptions options_;
     std::ostream& lines_;
     std::ostream& log_;
@@ -135,9 +164,14 @@ private:
     int dayWins_ = 0, dayLosses_ = 0;
     int64_t startCash_ = 0, startGems_ = 0;
     int64_t deviceUtc_ = 0;  // the device clock when the run began; each day adds 86400
+    bool fromBackend_ = false;  // the server time is the backend's (else held at the device clock)
+    bool launched_ = false;     // Run has begun once (later calls are the next launches)
+    bool nextLaunch_ = false;   // the day ended: the game is to be started again
     bool finished_ = false;
     int eventsJoined_ = 0, dayEventsJoined_ = 0, dayEventMatches_ = 0;
-    std::vector<std::string> eventResults_;
+    std::vector<nlohmann::json> eventResults_, dayEventResults_;
+    int endStatus_ = 0;      // set by EndRun, with its reason
+    std::string endWhy_;
     std::set<std::string> doneToday_;
 
     double stepped_ = 0;     // game seconds the bot has let pass

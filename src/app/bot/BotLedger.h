@@ -47,7 +47,11 @@ struct BotMatch {
     bool judged = false;     // the result was read
     bool claimed = false;    // the result's reward was claimed
     bool taskSeen = false;   // the task popup was read and closed (the screen is ready to dress)
+    bool event = false;      // an event match (it has no task popup)
     int dressTries = 0;      // times the bot dressed (a notice sends it back to dress)
+    enum class Outfit { Unsettled, Set, TopAndBottom };
+    Outfit outfit = Outfit::Unsettled;  // the dress set or a top with a bottom (they take each other off)
+    bool setOn = false, topOn = false, bottomOn = false;  // as the bot last left them
     bool multiplyTried = false;
     bool giftIncreased = false;
     std::vector<BotPurchase> purchases;

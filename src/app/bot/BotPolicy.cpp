@@ -34,6 +34,13 @@ public:
         if (candidates.empty()) return std::nullopt;
         return candidates[random.Below(candidates.size())];
     }
+    // Either outfit, drawn (from a copy: the draws of the items themselves stay as they were).
+    bool WearsSet(const std::vector<BotItem>& set, const std::vector<BotItem>& top, const std::vector<BotItem>& bottom,
+                  const BotWallet&, const BotRandom& random) const override {
+        if (set.empty() || top.empty() || bottom.empty()) return !set.empty();
+        BotRandom draw = random;
+        return draw.Below(2) == 0;
+    }
 };
 
 // Free (or already owned) items only; it still takes what ads give for nothing.
@@ -73,6 +80,20 @@ BotPay BotPolicy::Pay(const BotItem& item, const BotWallet& wallet) const {
     if (Affordable(item, wallet)) return BotPay::Buy;
     if (!item.gems && wallet.adReady && WatchesAds()) return BotPay::Hire;
     return BotPay::Pass;
+}
+
+bool BotPolicy::WearsSet(const std::vector<BotItem>& set, const std::vector<BotItem>& top,
+                         const std::vector<BotItem>& bottom, const BotWallet& wallet, const BotRandom& random) const {
+    if (set.empty() || top.empty() || bottom.empty()) return !set.empty();
+    // On a tie the set: one thing to pay for rather than two.
+    return WornScore(set, wallet, random) >= WornScore(top, wallet, random) + WornScore(bottom, wallet, random);
+}
+
+float BotPolicy::WornScore(const std::vector<BotItem>& items, const BotWallet& wallet, BotRandom random) const {
+    if (std::optional<size_t> choice = Choose(items, wallet, random)) return items[*choice].score.value_or(0.0f);
+    for (const BotItem& item : items)
+        if (item.worn) return item.score.value_or(0.0f);
+    return 0.0f;
 }
 
 bool BotPolicy::CanHave(const BotItem& item, const BotWallet& wallet) const {

@@ -56,6 +56,13 @@ public:
     virtual bool WatchesAds() const { return true; }
     // Whether the bot multiplies a result's reward when the multiplier is free (no ad needed).
     virtual bool UsesFreeMultiplier() const { return true; }
+    // A dress set and a top with a bottom take each other off, so the bot settles on one before
+    // it pays for either: true for the set. The lists are the three categories as shown; an empty
+    // one is a category the task lacks (no bottom: the set, as a top alone is not a whole look).
+    virtual bool WearsSet(const std::vector<BotItem>& set, const std::vector<BotItem>& top,
+                          const std::vector<BotItem>& bottom, const BotWallet& wallet, const BotRandom& random) const;
+    // The score the bot would wear in a category: its choice's, else the worn item's, else 0.
+    float WornScore(const std::vector<BotItem>& items, const BotWallet& wallet, BotRandom random) const;
 
     // The policy of that name, or null.
     static std::unique_ptr<BotPolicy> Make(std::string_view name);

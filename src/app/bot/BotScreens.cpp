@@ -111,7 +111,10 @@ bool ScrollTo(Bot& b, const std::string& list, int index) {
 // Pays for the item just tried on as the policy says; false when it was not paid for.
 bool PayFor(Bot& b, const BotItem& item, bool makeup) {
     const std::string offer = makeup ? kMakeup + "popupBuy/" : kSafe + "popupComfirm/";
-    if (!b.Until(offer + (item.gems ? "objItemHard/buttonBuyHard" : "objItemSoft/buttonBuy"), 1.5)) return false;
+    if (!b.Until(offer + (item.gems ? "objItemHard/buttonBuyHard" : "objItemSoft/buttonBuy"), 1.5)) {
+        Log::Debug("bot", "no offer came for item ", item.item);
+        return false;
+    }
     const BotWallet wallet = b.Wallet();
     const BotPay pay = b.Policy().Pay(item, wallet);
     BotPurchase purchase{item.item, item.price, item.gems, pay == BotPay::Hire};
@@ -130,6 +133,61 @@ bool PayFor(Bot& b, const BotItem& item, bool makeup) {
     return true;
 }
 
+// The categories that take each other off (the task file's first three).
+constexpr int kSetCategory = 0, kTopCategory = 1, kBottomCategory = 2;
+
+bool AnyWorn(const std::vector<BotItem>& items) {
+    for (const BotItem& item : items)
+        if (item.worn) return true;
+    return false;
+}
+
+// Whether the outfit settled on (or what is already on, when the look is being filled) keeps the
+// bot out of this category: a set it wears is not taken off for a top, nor a top and a bottom for
+// a set.
+bool OutfitKeepsOut(const BotMatch& match, int category, bool fill) {
+    const bool pairPart = category == kTopCategory || category == kBottomCategory;
+    if (category != kSetCategory && !pairPart) return false;
+    if (fill) return pairPart ? match.setOn : (match.topOn || match.bottomOn);
+    if (match.outfit == BotMatch::Outfit::Set) return pairPart;
+    if (match.outfit == BotMatch::Outfit::TopAndBottom) return category == kSetCategory;
+    return false;
+}
+
+// What the bot left on in an outfit category (putting one part on takes the other outfit off).
+void NoteOutfit(BotMatch& match, int category, bool worn) {
+    if (category == kSetCategory) {
+        match.setOn = worn;
+        if (worn) match.topOn = match.bottomOn = false;
+    } else if (category == kTopCategory || category == kBottomCategory) {
+        (category == kTopCategory ? match.topOn : match.bottomOn) = worn;
+        if (worn) match.setOn = false;
+    }
+}
+
+// Settles the dress set against a top with a bottom before anything is paid for: the three lists
+// are looked at (a category button tapped, nothing tried on) and the policy decides.
+void SettleOutfit(Bot& b, const std::vector<std::string>& buttons) {
+    BotMatch& match = b.Match();
+    if (match.outfit != BotMatch::Outfit::Unsettled) return;
+    std::map<int, std::vector<BotItem>> lists;
+    for (const std::string& button : buttons) {
+        if (lists.size() == 3) break;
+        if (!b.Shown(button) || !b.Tap(button)) continue;
+        b.Step(0.5);
+        json answer = b.Ask("items");
+        if (!answer.value("ok", false)) continue;
+        const int category = answer.value("category", -1);
+        if (category == kSetCategory || category == kTopCategory || category == kBottomCategory) {
+            lists[category] = ReadItems(answer);
+            NoteOutfit(match, category, AnyWorn(lists[category]));
+        }
+    }
+    const bool set = b.Policy().WearsSet(lists[kSetCategory], lists[kTopCategory], lists[kBottomCategory], b.Wallet(), b.Random());
+    match.outfit = set ? BotMatch::Outfit::Set : BotMatch::Outfit::TopAndBottom;
+    Log::Debug("bot", "outfit: ", set ? "the dress set" : "a top and a bottom");
+}
+
 // One category: its button, the list it shows, the policy's choice, the cell tapped, the payment.
 // fill: the look was refused as not whole; only a category with nothing on gets its best free item.
 void DressCategory(Bot& b, const std::string& button, bool makeup, bool fill) {
@@ -138,12 +196,18 @@ void DressCategory(Bot& b, const std::string& button, bool makeup, bool fill) {
     b.Step(0.5);
     json answer = b.Ask("items");
     if (!answer.value("ok", false)) return;
+    const int category = answer.value("category", -1);
+    if (!makeup && OutfitKeepsOut(b.Match(), category, fill)) return;
     const std::string list = answer.value("list", std::string());
     std::vector<BotItem> items = ReadItems(answer);
+    // What was paid for in this match stays on (an accessory shows in its own list and in the
+    // combined one: a second pick there would take it off again).
+    for (const BotItem& item : items)
+        for (const BotPurchase& paid : b.Match().purchases)
+            if (item.worn && item.item == paid.item) return;
     std::optional<size_t> choice;
     if (!fill) choice = b.Policy().Choose(items, b.Wallet(), b.Random());
-    bool anyWorn = false;
-    for (const BotItem& item : items) anyWorn = anyWorn || item.worn;
+    const bool anyWorn = AnyWorn(items);
     if (!choice && !anyWorn) {
         // Nothing on in this category: the best free item, as a player must dress.
         std::optional<size_t> best;
@@ -155,7 +219,7 @@ void DressCategory(Bot& b, const std::string& button, bool makeup, bool fill) {
     }
     if (!choice) return;
     const BotItem item = items[*choice];
-    Log::Debug("bot", "category ", answer.value("category", 0), ": item ", item.item, " at cell ", item.cell, " (price ",
+    Log::Debug("bot", "category ", category, ": item ", item.item, " at cell ", item.cell, " (price ",
                item.price, item.gems ? " gems" : " cash", ")");
     if (!ScrollTo(b, list, item.cell)) {
         b.Say("cell " + std::to_string(item.cell) + " of " + list + " never came into view");
@@ -177,15 +241,17 @@ void DressCategory(Bot& b, const std::string& button, bool makeup, bool fill) {
                 b.Step(0.4);
             }
     }
+    if (!makeup) NoteOutfit(b.Match(), category, AnyWorn(ReadItems(b.Ask("items"))));
 }
 
 // The whole look: every clothes category, then the make-up in the face view, then submit.
 void Dress(Bot& b) {
     if (!b.Match().active) b.MatchStarted();
     BotMatch& match = b.Match();
-    // The screen takes touches once its intro is over: until then a tap reaches nothing.
+    // The screen takes touches once its intro is over (its category row in place): until then a
+    // tap reaches nothing.
     const std::vector<std::string> clothes = Buttons(b, kClothes + "clothesTypeRow/content/");
-    if (!clothes.empty() && b.Shown(clothes.front()) && !b.Tap(clothes.front(), true)) {
+    if (clothes.empty() || !b.Shown(clothes.front()) || !b.Tap(clothes.front(), true)) {
         b.Step(0.3);
         return;
     }
@@ -196,6 +262,7 @@ void Dress(Bot& b) {
             b.Tap(kMakeup + "btnBackMakeup");
             b.Step(0.8);
         }
+        if (!fill) SettleOutfit(b, clothes);
         for (const std::string& button : clothes) DressCategory(b, button, false, fill);
         if (b.Shown(kSafe + "btnMakeup") && b.Tap(kSafe + "btnMakeup")) {
             b.Step(0.8);
@@ -484,10 +551,11 @@ void PlayEventPanel(Bot& b) {
     const std::string f = e + "functionalButton/";
     b.Step(0.6);
     const std::string download = b.Text(e + "downloadButton/title");
+    const std::string event = b.Text(e + "textTitle");
     if (b.Shown(e + "downloadButton") && download.find("Success") == std::string::npos &&
         download.find("Downloading") == std::string::npos && download.find("Fetching") == std::string::npos &&
-        !b.DoneToday("event-download-" + download)) {
-        b.MarkDoneToday("event-download-" + download);
+        !b.DoneToday("event-download " + event + " " + download)) {
+        b.MarkDoneToday("event-download " + event + " " + download);
         b.Tap(e + "downloadButton");
         b.Step(3);
         return;
@@ -496,6 +564,9 @@ void PlayEventPanel(Bot& b) {
         b.Step(2);
         return;
     }
+    // Once the pictures are in, the join or play buttons grow in.
+    for (double waited = 0; waited < 2 && !b.Shown(f + "joinBlock/btnJoin") && !b.Shown(f + "playBlock/btnPlay"); waited += 0.25)
+        b.Step(0.25);
     if (b.Shown(f + "joinBlock/btnJoin") && !b.DoneToday("event-join")) {
         b.MarkDoneToday("event-join");
         const bool gems = b.Shown(f + "joinBlock/btnJoin/objUnlockHardPriceIcon");
@@ -522,7 +593,6 @@ void PlayEventPanel(Bot& b) {
             return;
         }
     }
-    b.MarkDoneToday("event-panel");
     b.Tap(e + "btnClose");
     b.Step(0.5);
 }
@@ -535,13 +605,17 @@ void PlayEventList(Bot& b) {
         b.Tap(l + "offlinePopup/btnOk");
         b.Step(0.4);
     }
-    if (!b.DoneToday("event-panel")) {
-        const std::string view = FirstShown(b, l + "element/list/cell*/activeThumb/btnView");
-        if (!view.empty() && b.Tap(view)) {
-            b.Step(1);
-            return;
+    // Each live event's panel once a day (to join one, play one, fetch its pictures), until the
+    // day's event match is played.
+    if (b.EventMatchesToday() < 1)
+        for (const std::string& view : b.Find(l + "element/list/cell*/activeThumb/btnView")) {
+            if (b.DoneToday("event-view " + view) || !b.Shown(view)) continue;
+            b.MarkDoneToday("event-view " + view);
+            if (b.Tap(view)) {
+                b.Step(1);
+                return;
+            }
         }
-    }
     b.MarkDoneToday("event-list");
     b.Tap(l + "btnClose");
     b.Step(0.5);
@@ -561,9 +635,41 @@ void AddGameScreens(Bot& bot) {
     bot.AddHandler(TapWhenShown("exit-game", kHome + "popupExitGame/content/btnNo"));
     bot.AddHandler(TapWhenShown("offline", kHome + "offlinePopup/content/btnOk"));
     bot.AddHandler(TapWhenShown("item-data-null", kHome + "popupItemDataNull/content/btnHome"));
+    // A required update has no close button: nothing goes on, so the run ends there (not stuck).
+    bot.AddHandler({"update-required",
+                    [](Bot& b) {
+                        const std::string popup = kHome + "popupUpdateRequire/content/";
+                        return b.Shown(popup + "btnUpdate") && !b.Shown(popup + "btnClose");
+                    },
+                    [](Bot& b) {
+                        b.Step(0.5);  // the popup opens
+                        const std::string popup = kHome + "popupUpdateRequire/content/";
+                        if (b.Shown(popup + "btnClose")) return;
+                        std::string words = b.Text(popup + "txtContent");
+                        for (char& c : words)
+                            if (c == '\n') c = ' ';
+                        b.EndRun(Bot::kExitUpdateRequired, "the game requires an update before it goes on (\"" + words + "\"); the run ends here");
+                    }});
     bot.AddHandler(TapWhenShown("update", kHome + "popupUpdateRequire/content/btnClose"));
     bot.AddHandler(TapWhenShown("change-topic", kHome + "findCompetitorPanel/popupChangeTopic/content/btnClose"));
 
+    // An event's result comes over the daily popups that open with the home screen.
+    // Its claim button acts once: a popup whose claim was taken is on its way out.
+    bot.AddHandler({"event-result",
+                    [](Bot& b) {
+                        const std::string claim = FirstShown(b, kHome + "eventMenu/resultContainer/**/content/btnClaim");
+                        return !claim.empty() && b.Ask("node " + claim).value("interactable", false);
+                    },
+                    [](Bot& b) {
+                        const std::string claim = FirstShown(b, kHome + "eventMenu/resultContainer/**/content/btnClaim");
+                        const std::string content = claim.substr(0, claim.rfind('/') + 1);
+                        // "... You finished in 5th place!", and the prizes on their boxes.
+                        b.EventResult(b.Text(content + "txtName"), NumberIn(b.Text(content + "txtMessage")),
+                                      b.Shown(content + "cashBox") ? NumberIn(b.Text(content + "cashBox/txt")) : 0,
+                                      b.Shown(content + "gemBox") ? NumberIn(b.Text(content + "gemBox/txt")) : 0);
+                        b.Tap(claim);
+                        b.Step(1);
+                    }});
     // The daily features, progression, events and the rating prompt over the home screen.
     bot.AddHandler(TapWhenShown("daily-gift", kHome + "popupDailyGift/content/btnCollect"));
     bot.AddHandler({"claim-reward", [](Bot& b) { return b.Shown(kHome + "popupClaimReward/content/btnClaim") ||
@@ -575,14 +681,6 @@ void AddGameScreens(Bot& bot) {
     bot.AddHandler({"flash-sale", [](Bot& b) { return b.Shown(kHome + "popupSaleoff/content/btnClose"); }, PlaySale});
     bot.AddHandler({"road-map", [](Bot& b) { return b.Shown(kHome + "roadMapPanel/panelSafe/header/btnClose"); }, PlayRoadMap});
     bot.AddHandler(TapWhenShown("event-ended", kHome + "eventMenu/popupEventEnded/content/btnOk"));
-    bot.AddHandler({"event-result", [](Bot& b) { return !FirstShown(b, kHome + "eventMenu/resultContainer/**/content/btnClaim").empty(); },
-                    [](Bot& b) {
-                        const std::string claim = FirstShown(b, kHome + "eventMenu/resultContainer/**/content/btnClaim");
-                        const std::string content = claim.substr(0, claim.rfind('/') + 1);
-                        b.EventResult(b.Text(content + "txtMessage"));
-                        b.Tap(claim);
-                        b.Step(1);
-                    }});
     bot.AddHandler({"event-panel", [](Bot& b) { return b.Shown(kHome + "eventMenu/eventPanel/content/btnClose"); }, PlayEventPanel});
     bot.AddHandler({"event-list", [](Bot& b) { return b.Shown(kHome + "eventMenu/listEventPanel/content/btnClose"); }, PlayEventList});
     bot.AddHandler({"event-free-cash", [](Bot& b) { return !FirstShown(b, kHome + "eventMenu/popupFreeCash/**/btnClose").empty(); },
@@ -659,7 +757,8 @@ void AddGameScreens(Bot& bot) {
                     }});
     bot.AddHandler({"dress",
                     [](Bot& b) {
-                        return b.Match().taskSeen && !b.Match().dressed && b.Shown(kSafe + "btnSubmit") &&
+                        // A normal match dresses once its task was read; an event match has none.
+                        return (b.Match().taskSeen || b.Match().event) && !b.Match().dressed && b.Shown(kSafe + "btnSubmit") &&
                                !b.Shown(kMatch + "tutorialPanel");
                     },
                     Dress});
@@ -690,9 +789,18 @@ void AddGameScreens(Bot& bot) {
                             {"sale", side + "btnFlashSale"},
                             {"event-list", side + "btnEvent/dot"},
                         };
+                        // An event joined earlier is played on the days after (its dot is gone).
+                        if (b.EventsJoined() > 0 && !b.DoneToday("event-list") && b.WantsAnotherMatch() &&
+                            b.EventMatchesToday() < 1 && b.Shown(side + "btnEvent") && b.Tap(side + "btnEvent", true)) {
+                            // Done for the day once the list is left (a covered button is tried again).
+                            b.Step(0.8);
+                            return;
+                        }
                         for (const auto& [key, mark] : chores)
                             if (!b.DoneToday(key) && b.Shown(mark)) {
-                                b.MarkDoneToday(key);
+                                // The event list is done for the day once it is left (a covered button is
+                                // tried again); the others once tried.
+                                if (key != "event-list") b.MarkDoneToday(key);
                                 const std::string button = key == "roadmap-" + std::to_string(b.MatchesPlayed())
                                                                ? side + "bottomBar/btnRoadmap"
                                                                : mark.substr(0, mark.rfind('/') == side.size() - 1 ? mark.size() : mark.rfind('/'));

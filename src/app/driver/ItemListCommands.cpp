@@ -43,9 +43,16 @@ json Items(Driver& d, std::string_view rest) {
         const Item& item = live ? *live : model.item;
         const int32_t key = list->KeyOf(item);
         std::optional<float> score = ScoreController::WeightedScore(key, item);
+        // The price a tap meets: the list's own entry says when the item is hired (-1) or owned
+        // (a tap wears it at once, with no offer), else the catalogue's price stands.
+        int32_t price = item.price;
+        if (model.item.vip == 1 || model.item.price == 0 || model.item.price < -1)
+            price = 0;
+        else if (model.item.price == -1)
+            price = -1;
         entries.push_back(json{{"cell", i},
                                {"item", item.id},
-                               {"price", item.price},
+                               {"price", price},
                                {"unit", item.price_unit == kCashUnit ? "cash" : "gems"},
                                {"score", score ? Number(*score) : json(nullptr)},
                                {"worn", list->IsSelected(item)},

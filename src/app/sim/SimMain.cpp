@@ -24,6 +24,8 @@ const char* const kUsage =
     "      --per-day N     matches each player plays a day (default 5)\n"
     "      --jobs J        players played at once (default 2)\n"
     "      --shard I/N     only the players whose index is I modulo N (a slice of a bigger study)\n"
+    "      --live          the players play against the backend, started for the study: events and\n"
+    "                      their results, at the backend's real time (the lines depend on when)\n"
     "      --seed S        player i plays with seed S + i (default 1)\n"
     "      --start UNIX    the players' clock at launch (default 1767225600, 2026-01-01)\n"
     "      --game FILE, --server FILE, --server-root DIR   the programs (default: beside vestara-sim)\n"
@@ -66,6 +68,10 @@ int main(int argc, char** argv) {
         const std::string& a = args[i];
         if (a.rfind("--", 0) != 0) {
             positional.emplace_back(a);
+            continue;
+        }
+        if (a == "--live") {
+            plan.live = true;
             continue;
         }
         if (i + 1 >= args.size()) return Fail("option " + a + " needs a value");

@@ -188,10 +188,15 @@ std::string SimReport::Html(const std::vector<const SimStudy*>& studies, const s
                 it->second.points.push_back({static_cast<double>(day + 1), static_cast<double>(count) / players});
             }
         for (auto& [placement, s] : byPlacement) ads.push_back(s);
-        int64_t played = 0;
-        for (const SimDay& d : study.days) played += d.wins + d.losses;
+        int64_t played = 0, joined = 0, results = 0;
+        for (const SimDay& d : study.days) {
+            played += d.wins + d.losses;
+            joined += d.eventsJoined;
+            results += static_cast<int64_t>(d.eventRanks.size());
+        }
         facts << "<tr><td>" << Escape(name) << "</td><td>" << study.players.size() << "</td><td>" << summaries.size()
               << "</td><td>" << played << "</td><td>" << study.stuckPlayers.size() << "</td><td>"
+              << study.updateRequiredPlayers.size() << "</td><td>" << joined << "</td><td>" << results << "</td><td>"
               << (summaries.empty() ? 0 : summaries.back().levelMedian) << "</td><td>"
               << Num(summaries.empty() ? 0 : summaries.back().cashMedian) << "</td></tr>";
     }
@@ -206,7 +211,7 @@ std::string SimReport::Html(const std::vector<const SimStudy*>& studies, const s
             "td,th{border:1px solid #ccc;padding:3px 8px;text-align:right}td:first-child{text-align:left}"
             "p.note{color:#555;max-width:640px}</style></head><body>";
     html << "<h1>Economy study</h1><table><tr><th>run</th><th>players</th><th>days</th><th>matches</th><th>stuck</th>"
-            "<th>median level at the end</th><th>median cash at the end</th></tr>"
+            "<th>stopped by a required update</th><th>events joined</th><th>event results</th><th>median level at the end</th><th>median cash at the end</th></tr>"
          << facts.str() << "</table>";
     if (studies.size() > 1) html << "<p class=\"note\">" << Escape(names[0]) << " is drawn solid, " << Escape(names[1]) << " dashed.</p>";
     html << LineChart("Level by day (median, shaded from the 10th to the 90th percentile)", "day", "level", level);

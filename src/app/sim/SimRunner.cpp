@@ -1,6 +1,7 @@
 #include "app/sim/SimRunner.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include <nlohmann/json.hpp>
 
@@ -65,6 +67,10 @@ int RunToEnd(const std::vector<std::string>& args, const fs::path& logFile) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The bot's exit statuses (vestara --autoplay).
+constexpr int kBotStuck = 3;
+constexpr int kBotUpdateRequired = 4;
+
 std::string PlayerId(int index) {
     char id[16];
     std::snprintf(id, sizeof id, "p%05d", index);
@@ -72,7 +78,7 @@ std::string PlayerId(int index) {
 }
 
 json RunInfo(const SimPlan& plan) {
-    return json{{"players", plan.players}, {"days", plan.days},       {"per_day", plan.perDay},
+    return json{{"players", plan.players}, {"days", plan.days},       {"per_day", plan.perDay}, {"live", plan.live},
                 {"policy", plan.policy},   {"config", plan.config},   {"seed", plan.seed},
                 {"start_time", plan.startTime}, {"shard", std::to_string(plan.shard) + "/" + std::to_string(plan.shards)}};
 }
@@ -143,12 +149,38 @@ int SimRunner::Run(const SimPlan& plan, std::ostream& log) {
     WriteAll(plan.out / "config.json", config);
     WriteAll(plan.out / "run.json", RunInfo(plan).dump(2) + "\n");
 
+    // A live study: the backend answers the players for as long as they play.
+    std::string server = "http://127.0.0.1:9/";  // no backend answers: what a player sees is the values above
+    pid_t backend = -1;
+    if (plan.live) {
+        const fs::path work = plan.out / "backend", portFile = work / "port";
+        fs::remove(portFile, ec);
+        std::vector<std::string> args = {plan.server.string(), "--root", plan.serverRoot.string(), "--port", "0",
+                                         "--port-file", portFile.string(), "--log-level", "warn"};
+        if (fs::is_regular_file(plan.config, ec))
+            args.insert(args.end(), {"--scenarios", (work / "scenarios").string(), "--scenario", "study"});
+        else
+            args.insert(args.end(), {"--scenario", plan.config});
+        backend = Spawn(args, work / "live.log");
+        int port = 0;
+        for (int i = 0; i < 200 && port <= 0 && backend > 0; ++i) {
+            std::ifstream in(portFile);
+            if (!(in >> port)) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+        if (port <= 0) {
+            log << "vestara-sim: the backend did not start (see " << (work / "live.log").string() << ")\n";
+            if (backend > 0) kill(backend, SIGTERM), waitpid(backend, nullptr, 0);
+            return 1;
+        }
+        server = "http://127.0.0.1:" + std::to_string(port) + "/";
+        log << "vestara-sim: the players play against the backend at " << server << '\n';
+    }
     std::vector<int> mine;
     for (int i = 0; i < plan.players; ++i)
         if (i % plan.shards == plan.shard) mine.push_back(i);
     std::map<pid_t, int> running;
     size_t next = 0, done = 0;
-    int stuck = 0, failed = 0;
+    int stuck = 0, failed = 0, updateRequired = 0;
     auto start = [&](int index) {
         const fs::path dir = plan.out / "players" / PlayerId(index);
         fs::remove_all(dir, ec);
@@ -159,9 +191,7 @@ int SimRunner::Run(const SimPlan& plan, std::ostream& log) {
                                          "--per-day", std::to_string(plan.perDay), "--policy", plan.policy, "--seed",
                                          std::to_string(plan.seed + static_cast<uint64_t>(index)), "--time",
                                          std::to_string(plan.startTime), "--data-dir", (dir / "data").string(), "--out",
-                                         (dir / "lines.jsonl").string(), "--log-level", "warn",
-                                         // No backend answers: what the player sees is the values above.
-                                         "--server", "http://127.0.0.1:9/"};
+                                         (dir / "lines.jsonl").string(), "--log-level", "warn", "--server", server};
         pid_t pid = Spawn(args, dir / "log.txt");
         if (pid < 0) {
             log << "vestara-sim: cannot start " << plan.game.string() << '\n';
@@ -178,14 +208,20 @@ int SimRunner::Run(const SimPlan& plan, std::ostream& log) {
         pid_t pid = waitpid(-1, &status, 0);
         if (pid < 0) break;
         auto it = running.find(pid);
-        if (it == running.end()) continue;
+        if (it == running.end()) continue;  // the backend, had it ended
         const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        if (code == 3) ++stuck;
-        if (code != 0 && code != 3) ++failed;
+        if (code == kBotStuck) ++stuck;
+        if (code == kBotUpdateRequired) ++updateRequired;
+        if (code != 0 && code != kBotStuck && code != kBotUpdateRequired) ++failed;
         ++done;
-        log << "vestara-sim: " << PlayerId(it->second) << (code == 0 ? " done" : code == 3 ? " STUCK" : " FAILED")
+        log << "vestara-sim: " << PlayerId(it->second)
+            << (code == 0 ? " done" : code == kBotStuck ? " STUCK" : code == kBotUpdateRequired ? " stopped: the game requires an update" : " FAILED")
             << " (" << done << "/" << mine.size() << ")\n";
         running.erase(it);
+    }
+    if (backend > 0) {
+        kill(backend, SIGTERM);
+        waitpid(backend, nullptr, 0);
     }
     if (!Aggregate(plan.out, error)) {
         log << "vestara-sim: " << error << '\n';
@@ -193,7 +229,8 @@ int SimRunner::Run(const SimPlan& plan, std::ostream& log) {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     log << "vestara-sim: " << mine.size() << " players x " << plan.days << " days in " << static_cast<int>(seconds)
-        << " s with " << plan.jobs << " jobs; " << stuck << " stuck, " << failed << " failed; "
+        << " s with " << plan.jobs << " jobs; " << stuck << " stuck, " << failed << " failed"
+        << (updateRequired ? ", " + std::to_string(updateRequired) + " stopped by a required update" : std::string()) << "; "
         << (plan.out / "summary.csv").string() << ", " << (plan.out / "report.html").string() << '\n';
     return failed ? 1 : stuck ? 3 : 0;
 }

@@ -25,6 +25,10 @@ struct SimPlan {
     uint64_t seed = 1;                 // player i plays with seed + i
     int64_t startTime = 1767225600;    // every player's device clock at launch (2026-01-01)
     std::filesystem::path out;
+    // The players play against a running backend (started for the study with the configuration's
+    // scenario): its events are live and their results come, but its clock is the real one, so
+    // the lines depend on when the study runs (without it they depend only on the seeds).
+    bool live = false;
     // The programs: the game, the backend and its tree (found beside vestara-sim by default).
     std::filesystem::path game, server, serverRoot;
 };

@@ -16,6 +16,7 @@ using json = nlohmann::json;
 namespace {
 
 const char* const kKinds[] = {"cash_in", "cash_out", "gems_in", "gems_out", "ads"};
+constexpr int64_t kStatusUpdateRequired = 4;  // the bot's exit status when the game demands an update
 
 int64_t Int(const json& j, const char* key) {
     if (!j.contains(key)) return 0;
@@ -62,7 +63,7 @@ SimStudy SimStudy::Load(const fs::path& dir) {
         study.players.push_back(player);
         std::ifstream in(folder / "lines.jsonl");
         int64_t level = 0;
-        bool finished = false;
+        bool finished = false, updateRequired = false;
         for (std::string line; std::getline(in, line);) {
             json j = json::parse(line, nullptr, false);
             if (j.is_discarded() || !j.is_object()) {
@@ -84,6 +85,10 @@ SimStudy SimStudy::Load(const fs::path& dir) {
                 day.gems = Int(j, "gems");
                 day.itemsOwned = Int(j, "items_owned");
                 day.eventsJoined = Int(j, "events_joined");
+                day.eventMatches = Int(j, "event_matches");
+                if (j.contains("event_results") && j["event_results"].is_array())
+                    for (const json& result : j["event_results"])
+                        if (result.is_object()) day.eventRanks.push_back(Int(result, "rank"));
                 if (j.contains("ledger") && j["ledger"].is_object())
                     for (const char* k : kKinds)
                         if (j["ledger"].contains(k) && j["ledger"][k].is_object())
@@ -92,9 +97,13 @@ SimStudy SimStudy::Load(const fs::path& dir) {
                 study.days.push_back(std::move(day));
             } else if (kind == "summary") {
                 finished = Int(j, "status") == 0;
+                updateRequired = Int(j, "status") == kStatusUpdateRequired;
             }
         }
-        if (!finished) study.stuckPlayers.push_back(player);
+        if (updateRequired)
+            study.updateRequiredPlayers.push_back(player);
+        else if (!finished)
+            study.stuckPlayers.push_back(player);
     }
     return study;
 }
@@ -186,14 +195,18 @@ bool SimStudy::WriteCsv(const fs::path& dir, std::string& error) const {
     };
     std::ofstream perDay, flows, summary;
     if (!open("days.csv", perDay) || !open("flows.csv", flows) || !open("summary.csv", summary)) return false;
-    perDay << "player,day,level,wins,losses,win_rate,cash,gems,cash_in,cash_out,gems_in,gems_out,ads,items_owned,events_joined\n";
+    perDay << "player,day,level,wins,losses,win_rate,cash,gems,cash_in,cash_out,gems_in,gems_out,ads,items_owned,events_joined,event_matches,event_ranks\n";
     flows << "player,day,kind,placement,amount\n";
     for (const SimDay& d : days) {
         const int64_t played = d.wins + d.losses;
         perDay << Field(d.player) << ',' << d.day << ',' << d.level << ',' << d.wins << ',' << d.losses << ','
                << Num(played ? static_cast<double>(d.wins) / static_cast<double>(played) : 0) << ',' << d.cash << ','
                << d.gems << ',' << d.Total("cash_in") << ',' << d.Total("cash_out") << ',' << d.Total("gems_in") << ','
-               << d.Total("gems_out") << ',' << d.Total("ads") << ',' << d.itemsOwned << ',' << d.eventsJoined << '\n';
+               << d.Total("gems_out") << ',' << d.Total("ads") << ',' << d.itemsOwned << ',' << d.eventsJoined << ','
+               << d.eventMatches << ',';
+        // The places of the day's event results, one after another ("3;17").
+        for (size_t i = 0; i < d.eventRanks.size(); ++i) perDay << (i ? ";" : "") << d.eventRanks[i];
+        perDay << '\n';
         for (const auto& [kind, byPlacement] : d.flows)
             for (const auto& [placement, amount] : byPlacement)
                 flows << Field(d.player) << ',' << d.day << ',' << kind << ',' << Field(placement) << ',' << amount << '\n';

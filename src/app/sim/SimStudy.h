@@ -18,6 +18,8 @@ struct SimDay {
     int day = 0;
     int64_t level = 0, wins = 0, losses = 0, cash = 0, gems = 0, itemsOwned = 0;
     int64_t eventsJoined = 0;  // events the player took part in that day
+    int64_t eventMatches = 0;  // event matches played that day
+    std::vector<int64_t> eventRanks;  // the places of the events whose results came that day
     // "cash_in", "cash_out", "gems_in", "gems_out", "ads" -> placement -> amount or count.
     std::map<std::string, std::map<std::string, int64_t>> flows;
     int64_t Total(const std::string& kind) const;
@@ -50,6 +52,7 @@ public:
     std::vector<SimMatch> matches;
     std::vector<std::string> players;      // ids, sorted
     std::vector<std::string> stuckPlayers; // their summary's status was not 0 (or none)
+    std::vector<std::string> updateRequiredPlayers;  // stopped by a required update (status 4), not stuck
     int badLines = 0;
 
     std::vector<SimDaySummary> Summaries() const;

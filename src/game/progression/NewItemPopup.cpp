@@ -103,8 +103,11 @@ Routine NewItemPopup::GetUnlockItem(int32_t level) {
         });
         co_await NextFrame();
     }
-    // Every answer is in (or failed) before the items are counted.
-    co_await Until([pending] { return *pending == 0; });
+    // Every answer is in (or failed) before the items are counted. The awaiter is made first, as
+    // its own statement: g++ 12 destroys the temporaries of an awaited expression twice, and here
+    // that would drop a share of the counter too many and free it while it is still read.
+    WaitAwaiter allAnswered = Until([pending] { return *pending == 0; });
+    co_await allAnswered;
     if (!itemUnlock.empty()) {
         if (description) description->SetText(CountText(itemUnlock.size()));
         StartRoutine(FillGrid());

@@ -65,6 +65,35 @@ TEST(BotPolicy, RandomDrawsAmongWhatItCanHaveAndRepeatsBySeed) {
     EXPECT_EQ(drawn, (std::set<size_t>{0, 1})) << "the gem item is too dear and the locked one shut";
 }
 
+TEST(BotPolicy, TheDressSetOrATopWithABottomIsSettledBeforeEitherIsBought) {
+    // A set that beats either part alone; a top and a bottom that beat it together.
+    const std::vector<BotItem> set = {{0, 201, 0, false, 10.0f, true, false}, {1, 202, 400, false, 40.0f, false, false}};
+    const std::vector<BotItem> top = {{0, 301, 300, false, 25.0f, false, false}};
+    const std::vector<BotItem> bottom = {{0, 401, 300, false, 25.0f, false, false}};
+    const std::vector<BotItem> cheapBottom = {{0, 402, 0, false, 5.0f, false, false}};
+    struct Row {
+        const char* policy;
+        const std::vector<BotItem>* top;
+        const std::vector<BotItem>* bottom;
+        BotWallet wallet;
+        bool set;
+        const char* why;
+    };
+    const std::vector<BotItem> none;
+    const Row rows[] = {
+        {"greedy", &top, &bottom, {1000, 0, false}, false, "25 + 25 beats the set's 40"},
+        {"greedy", &top, &cheapBottom, {1000, 0, false}, true, "25 + 5 does not"},
+        {"greedy", &top, &bottom, {200, 0, false}, true, "with 200 no part can be bought: the set that is on stays"},
+        {"greedy", &top, &none, {1000, 0, false}, true, "no bottom in the task: a top alone is not a whole look"},
+        {"frugal", &top, &bottom, {1000, 0, false}, true, "nothing priced: the worn set's 10 against nothing"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.policy) + ": " + row.why);
+        BotRandom random(1);
+        EXPECT_EQ(BotPolicy::Make(row.policy)->WearsSet(set, *row.top, *row.bottom, row.wallet, random), row.set);
+    }
+}
+
 TEST(BotPolicy, UnknownNamesMakeNoPolicy) {
     EXPECT_FALSE(BotPolicy::Make("lavish"));
     for (const std::string& name : BotPolicy::Names()) EXPECT_EQ(BotPolicy::Make(name)->Name(), name);

@@ -42,15 +42,19 @@ TEST(SimStudy, PlayersLinesBecomeDaysMatchesAndTheSummaryTable) {
     Player(dir.Path(), "p00000",
            {R"({"kind":"match","day":0,"level":1,"result":"win"})", R"({"kind":"match","day":0,"level":1,"result":"lose"})",
             R"({"kind":"day","day":0,"level":1,"wins":1,"losses":1,"cash":1200,"gems":10,"items_owned":2,)"
+            R"("events_joined":1,"event_matches":1,"event_results":[{"event":"Quick Sprint","rank":3},{"event":"Gala Night","rank":17}],)"
             R"("ledger":{"cash_in":{"normal_result":300},"cash_out":{"normal_buy_item":100},"ads":{"normal_x3_cash":1}}})",
             R"({"kind":"summary","status":0})"});
     Player(dir.Path(), "p00001",
            {R"({"kind":"match","day":0,"level":1,"result":"win"})", "not json",
             R"({"kind":"day","day":0,"level":1,"wins":1,"losses":0,"cash":1000,"gems":10,"ledger":{}})",
             R"({"kind":"summary","status":3})"});
+    // A player the game stopped with a required update: not stuck, counted apart.
+    Player(dir.Path(), "p00002", {R"({"kind":"summary","status":4,"stopped":"the game requires an update"})"});
     SimStudy study = SimStudy::Load(dir.Path());
-    EXPECT_EQ(study.players, (std::vector<std::string>{"p00000", "p00001"}));
+    EXPECT_EQ(study.players, (std::vector<std::string>{"p00000", "p00001", "p00002"}));
     EXPECT_EQ(study.stuckPlayers, (std::vector<std::string>{"p00001"}));
+    EXPECT_EQ(study.updateRequiredPlayers, (std::vector<std::string>{"p00002"}));
     EXPECT_EQ(study.badLines, 1);
     ASSERT_EQ(study.days.size(), 2u);
     // Matches at level 0 (before the first win): two wins of three; at level 1: the loss.
@@ -72,6 +76,13 @@ TEST(SimStudy, PlayersLinesBecomeDaysMatchesAndTheSummaryTable) {
               "cash_in_mean,cash_out_mean,gems_in_mean,gems_out_mean,ads_mean");
     EXPECT_NE(summary.find("\n0,2,1,1,1,0.666667,1020,1100,1180,10,150,50,0,0,0.5\n"), std::string::npos) << summary;
     EXPECT_NE(Read(dir.Path() / "flows.csv").find("p00000,0,cash_in,normal_result,300"), std::string::npos);
+    // The events joined and the places of the day's results, per player and day.
+    const std::string days = Read(dir.Path() / "days.csv");
+    EXPECT_EQ(days.substr(0, days.find('\n')),
+              "player,day,level,wins,losses,win_rate,cash,gems,cash_in,cash_out,gems_in,gems_out,ads,items_owned,"
+              "events_joined,event_matches,event_ranks");
+    EXPECT_NE(days.find("\np00000,0,1,1,1,0.5,1200,10,300,100,0,0,1,2,1,1,3;17\n"), std::string::npos) << days;
+    EXPECT_NE(days.find("\np00001,0,1,1,0,1,1000,10,0,0,0,0,0,0,0,0,\n"), std::string::npos) << days;
 }
 
 }  // namespace
