@@ -172,7 +172,8 @@ try {
   if (!(await waitFor(`vestaraDrive('frames 1') && vestaraDrive('node MainMenu/home').ok && Module.canvas.width === 2560`, 10000)))
     fail('the canvas did not follow the window to 1280 x 800 at pixel ratio 2');
   const size = await evaluate('`${Module.canvas.width} x ${Module.canvas.height}`');
-  await drive('frames 1');
+  // The second launch opens the daily login calendar: let it finish opening before the picture.
+  await drive('step 1');
   await screenshot('home-desktop');
   console.log(`ok   desktop window 1280 x 800 at pixel ratio 2: a ${size} canvas`);
 
