@@ -13,10 +13,15 @@ const release = path.join(root, 'build/release');
 const e2e = path.join(root, 'build/debug/tests/test_e2e');
 // Every end-to-end test but those the node game cannot run: pictures and windows (it is
 // headless: looks, phone shapes), scripts/run (it starts the desktop binary), the kill seam (a
-// wasm program cannot send itself SIGKILL) and a stop by SIGINT/SIGTERM (node ends the program
-// instead of handing it the signal).
+// wasm program cannot send itself SIGKILL), a stop by SIGINT/SIGTERM (node ends the program
+// instead of handing it the signal), the offscreen photo (it draws the look), and the runs that
+// play against the backend's live events (node has no network: every request fails there).
 const kE2eFilter = process.env.VESTARA_WEB_E2E_FILTER ||
-  '*:-LookE2e.*:*PhoneShapesE2e.*:RunScriptE2e.*:PaymentKillE2e.*:E2e.HeadlessWithoutTheDriverRunsUntilStopped';
+  '*:-LookE2e.*:*PhoneShapesE2e.*:RunScriptE2e.*:PaymentKillE2e.*:E2e.HeadlessWithoutTheDriverRunsUntilStopped' +
+  ':SocialE2e.OffscreenAPhotoOfTheRenderedLookLandsInThePicturesFolder' +
+  ':BotE2e.AgainstTheBackendAnEventIsJoinedPlayedAndItsPlaceComesTheNextDay' +
+  ':EventsE2e.AnEventIsJoinedForCashPlayedForItsFeeAndPaidOnceByRankAfterItsEnd' +
+  ':EventsE2e.APublishedNewerChangeLogReachesThePlayerBeforeTheNextMatch';
 const extra = process.argv.slice(2);
 let failed = 0;
 
