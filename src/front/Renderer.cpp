@@ -433,6 +433,11 @@ void PushWide(std::vector<uint32_t>& key, uint64_t v) {
     key.push_back(uint32_t(v >> 32));
 }
 void PushPointer(std::vector<uint32_t>& key, const void* p) { PushWide(key, uint64_t(reinterpret_cast<uintptr_t>(p))); }
+uint64_t KeyHash(const std::vector<uint32_t>& key) {
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a over the words
+    for (uint32_t w : key) hash = (hash ^ w) * 1099511628211ull;
+    return hash;
+}
 void PushSprite(std::vector<uint32_t>& key, const Sprite* sprite) {
     if (!sprite || !sprite->GetPicture()) {
         key.push_back(0);
@@ -511,15 +516,8 @@ void Renderer::DrawGroup(const Node& group, const std::vector<DrawItem>& items, 
         key_.clear();
         float bounds[4] = {1e9f, 1e9f, -1e9f, -1e9f};
         bool drawn = SpriteKey(sr, bounds);
-        uint64_t hash = 1469598103934665603ull;
-        for (uint32_t w : key_) hash = (hash ^ w) * 1099511628211ull;
-        ItemState& state = itemStates_[&sr];
-        if (state.seen == 0 || state.hash != hash) {
-            state.hash = hash;
-            state.changed = frame_;
-        }
-        state.seen = frame_;
-        segment_.push_back({i, drawn, frame_ - state.changed >= kSettleFrames, {bounds[0], bounds[1], bounds[2], bounds[3]},
+        const bool still = Still(itemStates_[&sr], KeyHash(key_));
+        segment_.push_back({i, drawn, still, {bounds[0], bounds[1], bounds[2], bounds[3]},
                             itemWords_.size(), itemWords_.size() + key_.size()});
         itemWords_.insert(itemWords_.end(), key_.begin(), key_.end());
     }
@@ -540,9 +538,7 @@ void Renderer::DrawGroup(const Node& group, const std::vector<DrawItem>& items, 
 
 bool Renderer::DrawBackdrop(const DrawItem& first) {
     if (layersOff_ || (first.kind != DrawKind::Image && first.kind != DrawKind::Sprite)) return false;
-    key_.clear();
-    for (int v : {box_.x, box_.y, box_.width, box_.height}) key_.push_back(uint32_t(v));
-    PushFloat(key_, box_.canvasHeight);
+    StartLayerKey();
     PushPointer(key_, first.component);
     if (first.kind == DrawKind::Sprite) {
         float bounds[4] = {0, 0, 0, 0};
@@ -556,14 +552,8 @@ bool Renderer::DrawBackdrop(const DrawItem& first) {
         colour.a *= image.GetNode().EffectiveAlpha();
         key_.push_back(SpriteBatch::Pack(colour));
     }
-    uint64_t hash = 1469598103934665603ull;
-    for (uint32_t w : key_) hash = (hash ^ w) * 1099511628211ull;
-    if (hash != backdropHash_) {
-        backdropHash_ = hash;
-        backdropChanged_ = frame_;
-    }
     // A backdrop that keeps changing is drawn as it is.
-    if (frame_ - backdropChanged_ < kSettleFrames) return false;
+    if (!Still(backdropState_, KeyHash(key_))) return false;
     CachedLayer& layer = backdrop_;
     layer.frame = frame_;
     const int x = box_.x, y = box_.y, w = box_.width, h = box_.height;
@@ -580,14 +570,12 @@ bool Renderer::DrawBackdrop(const DrawItem& first) {
     } else {
         ++stats_.layersReused;
     }
-    // Opaque, texel for pixel: a copy without blending.
-    Vec2 tl = box_.ToDesign({float(x), float(y)}), br = box_.ToDesign({float(x + w), float(y + h)});
-    Vec2 corners[4] = {tl, {br.x, tl.y}, br, {tl.x, br.y}};
+    // Opaque: a copy without blending.
     batch_.SetStencil(StencilTest::Off, 0);
     batch_.SetClip(std::nullopt);
     batch_.SetBlend(false);
     batch_.SetTexture(layer.texture);
-    batch_.Quad(corners, 0, float(h) / float(layer.textureHeight), float(w) / float(layer.textureWidth), 0, 0xFFFFFFFFu);
+    LayerQuad(layer, 0, 0, w, h);
     return true;
 }
 
@@ -643,9 +631,7 @@ bool Renderer::DrawLayer(const Node& group, const std::vector<DrawItem>& items, 
     int part = runs_[&group]++;
     CachedLayer& layer = layers_[{&group, part}];
     layer.frame = frame_;
-    key_.clear();
-    for (int v : {box_.x, box_.y, box_.width, box_.height}) key_.push_back(uint32_t(v));
-    PushFloat(key_, box_.canvasHeight);
+    StartLayerKey();
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     for (size_t j = first; j < last; ++j) {
         const SegmentItem& item = segment_[j];
@@ -697,18 +683,36 @@ bool Renderer::DrawLayer(const Node& group, const std::vector<DrawItem>& items, 
                 }
                 int run = tx;
                 while (run < layer.tilesAcross && layer.tiles[size_t(ty) * layer.tilesAcross + run] == kind) ++run;
-                // Tile rows count from the layer's top; the texture's rows from its bottom.
-                int x0 = tx * kTile, x1 = std::min(w, run * kTile), y0 = ty * kTile, y1 = std::min(h, (ty + 1) * kTile);
-                Vec2 tl = box_.ToDesign({float(b[0] + x0), float(b[1] + y0)});
-                Vec2 br = box_.ToDesign({float(b[0] + x1), float(b[1] + y1)});
-                Vec2 corners[4] = {tl, {br.x, tl.y}, br, {tl.x, br.y}};
-                float tw = float(layer.textureWidth), th = float(layer.textureHeight);
-                batch_.Quad(corners, float(x0) / tw, float(h - y0) / th, float(x1) / tw, float(h - y1) / th, 0xFFFFFFFFu);
-                stats_.spriteArea += double(br.x - tl.x) * double(br.y - tl.y);
+                stats_.spriteArea += LayerQuad(layer, tx * kTile, ty * kTile, std::min(w, run * kTile), std::min(h, (ty + 1) * kTile));
                 tx = run;
             }
     }
     return true;
+}
+
+bool Renderer::Still(ItemState& state, uint64_t hash) {
+    if (state.seen == 0 || state.hash != hash) {
+        state.hash = hash;
+        state.changed = frame_;
+    }
+    state.seen = frame_;
+    return frame_ - state.changed >= kSettleFrames;
+}
+
+void Renderer::StartLayerKey() {
+    key_.clear();
+    for (int v : {box_.x, box_.y, box_.width, box_.height}) key_.push_back(uint32_t(v));
+    PushFloat(key_, box_.canvasHeight);
+}
+
+double Renderer::LayerQuad(const CachedLayer& layer, int x0, int y0, int x1, int y1) {
+    // Rows count from the layer's top, the texture's from its bottom.
+    Vec2 tl = box_.ToDesign({float(layer.x + x0), float(layer.y + y0)});
+    Vec2 br = box_.ToDesign({float(layer.x + x1), float(layer.y + y1)});
+    Vec2 corners[4] = {tl, {br.x, tl.y}, br, {tl.x, br.y}};
+    const float tw = float(layer.textureWidth), th = float(layer.textureHeight);
+    batch_.Quad(corners, float(x0) / tw, float(layer.h - y0) / th, float(x1) / tw, float(layer.h - y1) / th, 0xFFFFFFFFu);
+    return double(br.x - tl.x) * double(br.y - tl.y);
 }
 
 void Renderer::ClassifyTiles(CachedLayer& layer, int w, int h) {

@@ -92,6 +92,10 @@ private:
         int tilesAcross = 0, tilesDown = 0;
         void Release();
     };
+    // Each grouped sprite's last state and the frame it last changed in.
+    struct ItemState {
+        uint64_t hash = 0, changed = 0, seen = 0;
+    };
     static constexpr uint64_t kLayerKeepFrames = 30;
     static constexpr size_t kLayerMinItems = 4;
     static constexpr int kTile = 32;
@@ -116,6 +120,13 @@ private:
     // Reads a layer just drawn (its framebuffer bound) and sorts its tiles into clear, solid and
     // partial ones, so that putting it on screen fills only what shows and blends only what must.
     void ClassifyTiles(CachedLayer& layer, int w, int h);
+    // Notes the thing's state this frame; true when it has not changed for kSettleFrames.
+    bool Still(ItemState& state, uint64_t hash);
+    // key_ anew, with the frame's canvas placement first.
+    void StartLayerKey();
+    // Puts the part (x0, y0)–(x1, y1) of a layer (layer pixels from its top-left) on the frame,
+    // texel for pixel; returns its area in design pixels.
+    double LayerQuad(const CachedLayer& layer, int x0, int y0, int x1, int y1);
     // Appends to key_ what a sprite's pixels depend on; widens bounds (framebuffer pixels) by its
     // quad. False when it draws nothing.
     bool SpriteKey(const SpriteRenderer& sprite, float (&bounds)[4]);
@@ -174,10 +185,6 @@ private:
     std::unordered_map<LayerId, CachedLayer, LayerIdHash> layers_;
     std::unordered_map<const Node*, int> runs_;  // this frame's parts of each group so far
     std::vector<uint32_t> key_;
-    // Each grouped sprite's last state and the frame it last changed in.
-    struct ItemState {
-        uint64_t hash = 0, changed = 0, seen = 0;
-    };
     struct SegmentItem {
         size_t index;  // in the draw list
         bool drawn;    // it has a quad
@@ -190,7 +197,7 @@ private:
     std::vector<uint32_t> itemWords_;
     CachedLayer backdrop_;
     std::vector<uint8_t> readback_;
-    uint64_t backdropHash_ = 0, backdropChanged_ = 0;
+    ItemState backdropState_;
     int stencilFormat_ = -1;  // which stencil attachment layers' framebuffers take (-1: not tried yet)
     bool layersOff_ = false;  // framebuffers for layers cannot be made: groups are drawn directly
     std::unordered_map<uint64_t, Visible> visible_;  // by picture version and rectangle
